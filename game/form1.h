@@ -1,0 +1,84 @@
+#pragma once
+
+#include "game/board.h"
+#include "toolkit/form.h"
+
+#include <array>
+
+namespace tk {
+class AnswerBox;
+class Box;
+class Image;
+class Label;
+class PushButton;
+class Shape;
+} // namespace tk
+
+namespace music {
+class Player;
+}
+
+namespace game {
+
+// The play screen. It owns the whole state of a match for as long as it is
+// loaded; creating it runs its load step, and a deal starts each match.
+class Form1 : public tk::Form {
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // -- State of the match (single precision, as the game has always kept it).
+    float giocatore = 0; // player of the turn: 1 red, 2 blue; 0 before any turn
+    float conteggio = 0; // carrot reveals in this match; six end it
+    float n = 0;         // cell clicked last
+
+    Table<kColumns> colonne{};     // column addends, 0..10, distinct
+    Table<kRows> righe{};          // row addends, 0..10, distinct
+    Table<kCarrots> posizioni{};   // carrot j lies in cell posizioni[j]
+    Table<kCarrots> posizioniCopia{};
+    Table<kCells> somme{};         // expected answer of every cell
+    std::array<int, kCells + 1> cifre{}; // characters of that answer
+
+    // -- The cells' controls, by cell number.
+    std::array<tk::Image *, kCells + 1> caselle{};
+    std::array<tk::Image *, kCells + 1> caselleBis{};
+    std::array<tk::AnswerBox *, kCells + 1> risposte{};
+    std::array<tk::Shape *, kCells + 1> segni{};
+    std::array<tk::Image *, kCells + 1> germogli{};     // sprout source of a carrot cell
+    std::array<tk::Image *, kCells + 1> figureCarota{}; // carrot source of a carrot cell
+
+    // -- Named controls the rules speak of.
+    tk::PushButton *Command1 = nullptr; // "carote"
+    tk::PushButton *Command2 = nullptr; // "esci"
+    tk::Box *Picture37 = nullptr;       // red player's box
+    tk::Box *Picture38 = nullptr;       // blue player's box
+    tk::Box *Picture40 = nullptr;       // status box
+    tk::Image *Image41 = nullptr;       // back to the title screen
+    std::array<tk::Label *, kColumns + kRows + 1> headers{}; // Label1..Label10
+
+    // -- Tune players: wrong answer, right answer, and the two turn tunes.
+    music::Player *MMControl1 = nullptr;
+    music::Player *MMControl2 = nullptr;
+    music::Player *MMControl3 = nullptr;
+    music::Player *MMControl4 = nullptr;
+
+    tk::Image *image(int number) const;
+
+    // -- Handlers.
+    void carote(); // deal a new match
+    void esci();   // end the program at once
+
+    // How many attempts the last deal needed for columns, rows and carrots.
+    struct DealAttempts {
+        int columns = 0, rows = 0, carrots = 0;
+    };
+    const DealAttempts &lastDealAttempts() const { return m_attempts; }
+
+private:
+    void load();
+    void closePlayers();
+
+    DealAttempts m_attempts;
+};
+
+} // namespace game

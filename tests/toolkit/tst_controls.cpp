@@ -1,0 +1,393 @@
+#include "support/testsupport.h"
+
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/form.h"
+#include "toolkit/image.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/label.h"
+#include "toolkit/pushbutton.h"
+#include "toolkit/shape.h"
+#include "toolkit/units.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QPointer>
+#include <QtTest>
+
+using namespace testsupport;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twipsBecomePixelsInOnePlace_data();
+    void twipsBecomePixelsInOnePlace();
+    void coloursAreBlueGreenRed();
+    void assignedPictureIsTheVeryInstance();
+    void leftClickDeliversClickThenRelease();
+    void anyButtonReleaseIsReportedButOnlyLeftClicks_data();
+    void anyButtonReleaseIsReportedButOnlyLeftClicks();
+    void controlsConsumeTheirMouseEvenWithoutHandlers();
+    void hiddenOrDisabledControlsGetNothing();
+    void shapesLetClicksThroughToWhatIsBeneath();
+    void keyPressCodeZeroDiscardsTheCharacter();
+    void keyReleaseIsReportedOnceForEveryKey();
+    void heldKeyIsReportedOnceAtTheRealRelease();
+    void pasteRoutesAreClosed();
+    void queuedTabMovesFocusOneStepAfterTheHandler();
+    void queuedTabSkipsHiddenDisabledAndNonStops();
+    void disablingTheFocusedControlSendsFocusToRest();
+    void boxPrintsLinesAndClears();
+    void unloadSilencesAtOnceAndDestroysAfterTheHandler();
+    void frameCloseUnloadsUnlessRefused();
+};
+
+void ControlsTest::twipsBecomePixelsInOnePlace_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("cell pitch") << 1560 << 104;
+    QTest::newRow("window width") << 11880 << 792;
+    QTest::newRow("answer box") << 615 << 41;
+    QTest::newRow("overlap") << 15 << 1;
+    QTest::newRow("negative left") << -720 << -48;
+    QTest::newRow("zero") << 0 << 0;
+}
+
+void ControlsTest::twipsBecomePixelsInOnePlace() {
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(tk::px(twips), pixels);
+}
+
+void ControlsTest::coloursAreBlueGreenRed() {
+    QCOMPARE(tk::bgr(0x000000FF), QColor(255, 0, 0));
+    QCOMPARE(tk::bgr(0x00FF0000), QColor(0, 0, 255));
+    QCOMPARE(tk::bgr(0x0080FFFF), QColor(255, 255, 128));
+}
+
+void ControlsTest::assignedPictureIsTheVeryInstance() {
+    QPixmap pm(10, 10);
+    pm.fill(Qt::green);
+    auto first = std::make_shared<const tk::Picture>(pm);
+    auto lookalike = std::make_shared<const tk::Picture>(pm);
+    tk::Image source, cell;
+    source.setPicture(first);
+    cell.setPicture(source.picture());
+    QVERIFY(cell.picture() == source.picture());
+    QVERIFY(cell.picture() != lookalike); // same pixels, another picture
+    cell.setPicture(nullptr);
+    QVERIFY(!cell.picture());
+}
+
+void ControlsTest::leftClickDeliversClickThenRelease() {
+    tk::Form form;
+    form.resize(200, 200);
+    auto *image = new tk::Image(&form);
+    image->setGeometry(10, 10, 50, 50);
+    QStringList order;
+    image->onClick = [&] {
+        order << "click";
+        image->setEnabled(false); // a handler may lock the control it serves
+    };
+    image->onMouseUp = [&](Qt::MouseButton) { order << "up"; };
+    QVERIFY(showActive(&form));
+    QTest::mouseClick(image, Qt::LeftButton, {}, centre(image));
+    QCOMPARE(order, QStringList({"click", "up"}));
+}
+
+void ControlsTest::anyButtonReleaseIsReportedButOnlyLeftClicks_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("clicks");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void ControlsTest::anyButtonReleaseIsReportedButOnlyLeftClicks() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, clicks);
+    tk::Form form;
+    form.resize(200, 200);
+    auto *image = new tk::Image(&form);
+    image->setGeometry(10, 10, 50, 50);
+    int clicked = 0;
+    Qt::MouseButton released = Qt::NoButton;
+    image->onClick = [&] { ++clicked; };
+    image->onMouseUp = [&](Qt::MouseButton b) { released = b; };
+    QVERIFY(showActive(&form));
+    QTest::mouseClick(image, button, {}, centre(image));
+    QCOMPARE(clicked, clicks ? 1 : 0);
+    QCOMPARE(released, button);
+}
+
+void ControlsTest::controlsConsumeTheirMouseEvenWithoutHandlers() {
+    tk::Form form;
+    form.resize(200, 200);
+    int formMoves = 0;
+    form.onMouseMove = [&] { ++formMoves; };
+    auto *label = new tk::Label(&form);
+    label->setGeometry(10, 10, 80, 30);
+    auto *image = new tk::Image(&form);
+    image->setGeometry(100, 10, 80, 30);
+    QVERIFY(showActive(&form));
+    QTest::mouseMove(form.windowHandle(), QPoint(150, 150));
+    QTRY_COMPARE(formMoves, 1);
+    QTest::mouseMove(form.windowHandle(), QPoint(50, 25));  // over the label
+    QTest::mouseMove(form.windowHandle(), QPoint(140, 25)); // over the picture
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(50, 25));
+    QTest::qWait(20);
+    QCOMPARE(formMoves, 1);
+}
+
+void ControlsTest::hiddenOrDisabledControlsGetNothing() {
+    tk::Form form;
+    form.resize(200, 200);
+    auto *image = new tk::Image(&form);
+    image->setGeometry(10, 10, 50, 50);
+    int events = 0;
+    image->onClick = [&] { ++events; };
+    image->onMouseUp = [&](Qt::MouseButton) { ++events; };
+    auto *box = new tk::AnswerBox(&form);
+    box->setGeometry(100, 10, 50, 30);
+    box->onKeyPress = [&](int &) { ++events; };
+    box->onKeyUp = [&](int, Qt::KeyboardModifiers) { ++events; };
+    QVERIFY(showActive(&form));
+
+    // Through the window, as the pointer would find them, and straight at them.
+    image->setEnabled(false);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(35, 35));
+    QTest::mouseClick(image, Qt::LeftButton, {}, centre(image));
+    box->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_5);
+    image->setEnabled(true);
+    image->hide();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(35, 35));
+    QCOMPARE(events, 0);
+    QCOMPARE(box->text(), QString());
+}
+
+void ControlsTest::shapesLetClicksThroughToWhatIsBeneath() {
+    tk::Form form;
+    form.resize(200, 200);
+    auto *image = new tk::Image(&form);
+    image->setGeometry(10, 10, 100, 100);
+    auto *shape = new tk::Shape(&form);
+    shape->setGeometry(10, 80, 25, 25);
+    shape->raise();
+    int clicks = 0;
+    image->onClick = [&] { ++clicks; };
+    QVERIFY(showActive(&form));
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(20, 90));
+    QCOMPARE(clicks, 1);
+}
+
+void ControlsTest::keyPressCodeZeroDiscardsTheCharacter() {
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    QList<int> seen;
+    box->onKeyPress = [&](int &code) {
+        seen << code;
+        if (code < '0' || code > '9')
+            code = 0;
+    };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    QTest::keyClicks(box, "1a 2");
+    QCOMPARE(box->text(), QString("12"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(seen, QList<int>({'1', 'a', ' ', '2', 8}));
+    QCOMPARE(box->text(), QString("12")); // Backspace refused too
+}
+
+void ControlsTest::keyReleaseIsReportedOnceForEveryKey() {
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    QList<int> released;
+    box->onKeyPress = [](int &code) { code = 0; };
+    box->onKeyUp = [&](int key, Qt::KeyboardModifiers) { released << key; };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Shift);
+    QCOMPARE(released, QList<int>({Qt::Key_A, Qt::Key_Left, Qt::Key_Shift}));
+}
+
+void ControlsTest::heldKeyIsReportedOnceAtTheRealRelease() {
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    int presses = 0, releases = 0;
+    box->onKeyPress = [&](int &) { ++presses; };
+    box->onKeyUp = [&](int, Qt::KeyboardModifiers) { ++releases; };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7", true);
+    QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, "7", true);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, "7");
+    for (QKeyEvent *e : {&first, &repeatUp, &repeat, &up})
+        QApplication::sendEvent(box, e);
+    QCOMPARE(presses, 2);
+    QCOMPARE(releases, 1);
+    QCOMPARE(box->text(), QString("77"));
+}
+
+void ControlsTest::pasteRoutesAreClosed() {
+    tk::Form form;
+    form.resize(200, 100);
+    auto *box = new tk::AnswerBox(&form);
+    box->setGeometry(10, 10, 100, 30);
+    box->onKeyPress = [](int &code) {
+        if (code != 8 && (code < '0' || code > '9'))
+            code = 0;
+    };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    QGuiApplication::clipboard()->setText("ABC");
+
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(box->text(), QString());
+
+    // The selection clipboard, pasted by the middle button on X11.
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText("XYZ", QClipboard::Selection);
+    QTest::mouseClick(box, Qt::MiddleButton, {}, centre(box));
+    QCOMPARE(box->text(), QString());
+
+    QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(!box->acceptDrops());
+    QVERIFY(!box->testAttribute(Qt::WA_InputMethodEnabled));
+
+    // A drop sent straight at the box is refused all the same.
+    QMimeData mime;
+    mime.setText("LETTERS");
+    QDragEnterEvent enter(centre(box), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enter);
+    QDropEvent drop(QPointF(centre(box)), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &drop);
+    QCOMPARE(box->text(), QString());
+}
+
+void ControlsTest::queuedTabMovesFocusOneStepAfterTheHandler() {
+    tk::Form form;
+    auto *button = new tk::PushButton(&form);
+    auto *first = new tk::AnswerBox(&form);
+    auto *second = new tk::AnswerBox(&form);
+    QWidget::setTabOrder(button, first);
+    QWidget::setTabOrder(first, second);
+    QWidget *focusInHandler = nullptr;
+    button->onClick = [&] {
+        tk::queueTabKey();
+        focusInHandler = QApplication::focusWidget();
+    };
+    QVERIFY(showActive(&form));
+    button->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(focusInHandler, button); // not yet: it waits for the handler to end
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), first); // one step only
+}
+
+void ControlsTest::queuedTabSkipsHiddenDisabledAndNonStops() {
+    tk::Form form;
+    auto *start = new tk::PushButton(&form);
+    auto *hidden = new tk::AnswerBox(&form);
+    auto *disabled = new tk::AnswerBox(&form);
+    auto *noStop = new tk::AnswerBox(&form);
+    auto *label = new tk::Label(&form);
+    auto *target = new tk::AnswerBox(&form);
+    QWidget *chain[] = {start, hidden, disabled, noStop, label, target};
+    for (int i = 1; i < 6; ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    QVERIFY(showActive(&form));
+    hidden->hide();
+    disabled->setEnabled(false);
+    noStop->setTabStop(false);
+    start->setFocus();
+    tk::queueTabKey();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+}
+
+void ControlsTest::disablingTheFocusedControlSendsFocusToRest() {
+    tk::Form form;
+    auto *button = new tk::PushButton(&form);
+    auto *next = new tk::AnswerBox(&form);
+    auto *rest = new tk::Box(&form);
+    QWidget::setTabOrder(button, next);
+    QWidget::setTabOrder(next, rest);
+    QVERIFY(showActive(&form));
+    button->setFocus();
+    form.setFocusRest(rest);
+    button->setEnabled(false);
+    QCOMPARE(QApplication::focusWidget(), rest);
+    next->setFocus();
+    next->hide();
+    QCOMPARE(QApplication::focusWidget(), rest);
+}
+
+void ControlsTest::boxPrintsLinesAndClears() {
+    tk::Box box;
+    box.resize(100, 40);
+    box.print(QString());
+    box.print("GIOCATORE 2");
+    QCOMPARE(box.printedLines(), QStringList({"", "GIOCATORE 2"}));
+    box.clear();
+    QVERIFY(box.printedLines().isEmpty());
+
+    // What is printed shows: the second line's ink lies below the first line.
+    box.setBackColor(Qt::blue);
+    box.setTextColor(Qt::white);
+    box.print(QString());
+    box.print("XX");
+    const QImage shot = box.grab().toImage();
+    const int lineHeight = QFontMetrics(box.font()).height();
+    bool inkInFirstLine = false, inkInSecondLine = false;
+    for (int y = 3; y < shot.height() - 2; ++y)
+        for (int x = 3; x < shot.width() - 3; ++x)
+            if (qRed(shot.pixel(x, y)) > 128)
+                (y < 2 + lineHeight ? inkInFirstLine : inkInSecondLine) = true;
+    QVERIFY(!inkInFirstLine);
+    QVERIFY(inkInSecondLine);
+}
+
+void ControlsTest::unloadSilencesAtOnceAndDestroysAfterTheHandler() {
+    QPointer<tk::Form> form = new tk::Form;
+    auto *button = new tk::PushButton(form);
+    QPointer<QWidget> control = button;
+    bool silenced = false;
+    form->onUnload = [&] { silenced = true; };
+    button->onClick = [&] {
+        form->unload();
+        QVERIFY(silenced);
+        QVERIFY(!form->isVisible());
+        QVERIFY(control); // still there while its own handler runs
+    };
+    QVERIFY(showActive(form));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    QVERIFY(!form);
+    QVERIFY(!control);
+}
+
+void ControlsTest::frameCloseUnloadsUnlessRefused() {
+    QPointer<tk::Form> kept = new tk::Form;
+    kept->onCloseRequest = [] { return false; };
+    QVERIFY(showActive(kept));
+    kept->close();
+    settle();
+    QVERIFY(kept);
+    QVERIFY(kept->isVisible());
+
+    QPointer<tk::Form> closed = new tk::Form;
+    QVERIFY(showActive(closed));
+    closed->close();
+    settle();
+    QVERIFY(!closed);
+    delete kept;
+}
+
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"

@@ -1,0 +1,112 @@
+#include "toolkit/answerbox.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace tk {
+
+int characterCode(const QKeyEvent &e) {
+    if (e.key() == Qt::Key_Backspace)
+        return 8;
+    const QString text = e.text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
+namespace {
+
+bool isPaste(const QKeyEvent &e) {
+    return e.matches(QKeySequence::Paste) ||
+           (e.key() == Qt::Key_Insert && (e.modifiers() & Qt::ShiftModifier));
+}
+
+} // namespace
+
+AnswerBox::AnswerBox(QWidget *parent) : Control<QLineEdit>(parent) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setDragEnabled(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void AnswerBox::setTabStop(bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
+void AnswerBox::keyPressEvent(QKeyEvent *e) {
+    const int original = characterCode(*e);
+    if (original == 0) {
+        // Editing keys (arrows, Home, End, Delete) work as usual; no key
+        // without a character may bring text in.
+        if (isPaste(*e)) {
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    int code = original;
+    if (onKeyPress)
+        onKeyPress(code);
+    if (code == 0) {
+        e->accept();
+        return;
+    }
+    if (code != original) {
+        QKeyEvent replaced(e->type(), code == 8 ? int(Qt::Key_Backspace) : 0, Qt::NoModifier,
+                           code == 8 ? QString() : QString(QChar(code)));
+        QLineEdit::keyPressEvent(&replaced);
+        e->accept();
+        return;
+    }
+    // Shortcuts that carry a character (Ctrl+V is 22 on some platforms) are
+    // still not allowed to paste when an owner lets them through.
+    if (isPaste(*e)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void AnswerBox::keyReleaseEvent(QKeyEvent *e) {
+    QLineEdit::keyReleaseEvent(e);
+    e->accept();
+    if (e->isAutoRepeat())
+        return;
+    if (onKeyUp)
+        onKeyUp(e->key(), e->modifiers());
+}
+
+void AnswerBox::mousePressEvent(QMouseEvent *e) {
+    if (e->button() == Qt::MiddleButton) {
+        e->accept(); // the X11 selection paste lives on the middle button
+        return;
+    }
+    Control<QLineEdit>::mousePressEvent(e);
+}
+
+void AnswerBox::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        if (onMouseUp)
+            onMouseUp(Qt::MiddleButton);
+        return;
+    }
+    Control<QLineEdit>::mouseReleaseEvent(e);
+}
+
+void AnswerBox::inputMethodEvent(QInputMethodEvent *e) { e->ignore(); }
+
+bool AnswerBox::event(QEvent *e) {
+    // QLineEdit claims paste shortcuts before they become key presses; let
+    // them arrive as ordinary keys so that keyPressEvent can refuse them.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        if (isPaste(*ke)) {
+            e->accept();
+            return true;
+        }
+    }
+    return Control<QLineEdit>::event(e);
+}
+
+} // namespace tk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "toolkit/control.h"
+
+#include <QLineEdit>
+
+namespace tk {
+
+// A one-line entry box whose owner sees every typed character before it goes
+// in and may refuse it. Only typed characters can change its text: pasting,
+// dropping, the context menu, middle-click selection paste and input methods
+// are all closed, because a refused key must not have a side door.
+class AnswerBox : public Control<QLineEdit> {
+public:
+    explicit AnswerBox(QWidget *parent = nullptr);
+
+    // Called before a character goes in, with its code (8 for Backspace).
+    // Setting the code to 0 discards the key without a sound.
+    std::function<void(int &code)> onKeyPress;
+    // Called once for every key released in the box (repeats of a held key
+    // count once, at the real release).
+    std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyUp;
+
+    // A tab stop is reached by the Tab key; a click still puts the focus here.
+    void setTabStop(bool on);
+    bool tabStop() const { return focusPolicy() == Qt::StrongFocus; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    bool event(QEvent *e) override;
+};
+
+// The character code of a key event: 8 for Backspace, the first character
+// of its text otherwise, 0 for keys that type nothing (arrows, Delete, F1...).
+int characterCode(const QKeyEvent &e);
+
+} // namespace tk

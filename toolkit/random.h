@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tk {
+
+// Uniform values in [0, 1), re-seeded from the time of day. The game re-seeds
+// before every attempt of a draw, many attempts per clock tick, so a re-seed
+// with an unchanged time must still give a sequence never drawn before: each
+// re-seed mixes the time with how many re-seeds came before it.
+class Random {
+public:
+    Random();
+
+    void reseed(double secondsSinceMidnight);
+    void reseedFromClock();
+    double next();
+
+private:
+    std::uint64_t m_state = 0;
+    std::uint64_t m_reseeds = 0;
+};
+
+// The program's one generator, as the game draws from a single stream.
+Random &sharedRandom();
+
+// Seconds since midnight, local time, with a fraction.
+double secondsSinceMidnight();
+
+} // namespace tk

@@ -1,0 +1,129 @@
+#include "ui/layout.h"
+
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/pushbutton.h"
+#include "toolkit/shape.h"
+
+#include <QFrame>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+QWidget *create(const ControlRow &row, tk::Form &form) {
+    switch (row.kind) {
+    case Kind::Picture: {
+        auto *image = new tk::Image(&form);
+        if (row.picture)
+            image->setPicture(assets::loadPicture(*row.picture));
+        image->setStretch(row.stretch);
+        image->setFramed(row.framed);
+        return image;
+    }
+    case Kind::Label: {
+        auto *label = new tk::Label(&form);
+        label->setCaption(row.text);
+        label->setTextColor(tk::bgr(row.fore.value_or(tk::kWindowText)));
+        return label;
+    }
+    case Kind::Shape: {
+        auto *shape = new tk::Shape(&form);
+        shape->setFillColor(tk::bgr(row.back.value_or(0x00FFFFFF)));
+        shape->setBorderColor(tk::bgr(row.fore.value_or(tk::kWindowText)));
+        return shape;
+    }
+    case Kind::AnswerBox: {
+        auto *box = new tk::AnswerBox(&form);
+        box->setText(row.text);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFrame(true);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, tk::bgr(row.back.value_or(0x00FFFFFF)));
+        pal.setColor(QPalette::Disabled, QPalette::Base, tk::bgr(row.back.value_or(0x00FFFFFF)));
+        pal.setColor(QPalette::Text, tk::bgr(row.fore.value_or(tk::kWindowText)));
+        box->setPalette(pal);
+        box->setTabStop(row.tabStop);
+        return box;
+    }
+    case Kind::Button: {
+        auto *button = new tk::PushButton(&form);
+        button->setText(row.text);
+        if (row.back)
+            button->setFaceColor(tk::bgr(*row.back));
+        button->setTabStop(row.tabStop);
+        return button;
+    }
+    case Kind::Box: {
+        auto *box = new tk::Box(&form);
+        box->setBackColor(tk::bgr(row.back.value_or(0x00FFFFFF)));
+        box->setTextColor(tk::bgr(row.fore.value_or(tk::kWindowText)));
+        box->setTabStop(row.tabStop);
+        return box;
+    }
+    case Kind::ObjectBox: {
+        auto *frame = new QFrame(&form);
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setFocusPolicy(Qt::NoFocus);
+        return frame;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void build(tk::Form &form, const ScreenLayout &layout) {
+    form.setCaption(layout.caption);
+    form.setClientSizeTwips(layout.width, layout.height);
+    form.setBackColor(tk::bgr(layout.back));
+    if (layout.backPicture)
+        form.setBackPicture(assets::loadPicture(*layout.backPicture));
+
+    std::vector<std::pair<const ControlRow *, QWidget *>> made;
+    made.reserve(layout.controls.size());
+    for (const ControlRow &row : layout.controls) {
+        QWidget *w = create(row, form);
+        form.addControl(row.name, w);
+        w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
+        if (row.font)
+            w->setFont(tk::font(*row.font));
+        if (!row.tip.isEmpty())
+            w->setToolTip(row.tip);
+        if (row.cursor)
+            w->setCursor(assets::cursor(*row.cursor));
+        if (!row.enabled)
+            w->setEnabled(false);
+        if (!row.visible)
+            w->setVisible(false);
+        made.emplace_back(&row, w);
+    }
+
+    // Bottom first, so each raise() puts a control above all made before it:
+    // graphic controls, then windows over every graphic one.
+    for (bool windowed : {false, true})
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if (isWindowed(it->first->kind) == windowed)
+                it->second->raise();
+
+    std::vector<std::pair<int, QWidget *>> tabbed;
+    for (const auto &[row, w] : made)
+        if (row->tabIndex >= 0 && w->focusPolicy() != Qt::NoFocus)
+            tabbed.emplace_back(row->tabIndex, w);
+    std::sort(tabbed.begin(), tabbed.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabbed.size(); ++i)
+        QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
+
+    for (const auto &[index, w] : tabbed) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+} // namespace ui

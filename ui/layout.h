@@ -1,0 +1,66 @@
+#pragma once
+
+#include "toolkit/form.h"
+#include "toolkit/units.h"
+#include "ui/assets/catalogue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+enum class Kind {
+    Picture,   // graphic: a picture
+    Label,     // graphic: text
+    Shape,     // graphic: a filled oval
+    AnswerBox, // window: one-line entry
+    Button,    // window: push button
+    Box,       // window: printed text surface
+    ObjectBox, // window: an inert embedded-object frame
+};
+
+// Graphic controls are drawn on the screen's surface; windows always cover them.
+constexpr bool isWindowed(Kind kind) {
+    return kind == Kind::AnswerBox || kind == Kind::Button || kind == Kind::Box ||
+           kind == Kind::ObjectBox;
+}
+
+// One control of a screen as designed: place and size in twips, colours as
+// 0x00BBGGRR. Rows of a layout are listed topmost first.
+struct ControlRow {
+    QString name;
+    Kind kind;
+    int left, top, width, height;
+    std::optional<assets::PictureId> picture = {};
+    bool stretch = false;
+    bool framed = false;
+    QString text = {};
+    std::optional<tk::FontSpec> font = {};
+    std::optional<std::uint32_t> fore = {};
+    std::optional<std::uint32_t> back = {};
+    QString tip = {};
+    std::optional<assets::CursorId> cursor = {};
+    int tabIndex = -1; // -1: not in the tab order
+    bool tabStop = true;
+    bool visible = true;
+    bool enabled = true;
+};
+
+struct ScreenLayout {
+    QString caption;
+    int width, height; // client area, twips
+    std::uint32_t back;
+    std::optional<assets::PictureId> backPicture;
+    std::vector<ControlRow> controls; // topmost first
+};
+
+// Creates every control of the layout on the form, stacks them, orders the
+// Tab key through them and puts the focus on the first control that takes it.
+void build(tk::Form &form, const ScreenLayout &layout);
+
+const ScreenLayout &form1Layout();
+
+} // namespace ui
