@@ -1,0 +1,179 @@
+#include "music/player.h"
+
+#include "music/engine.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+
+// The resource initialiser has to be named from the global namespace, and a
+// static library's resources are only linked in if someone names them.
+static void initTunes() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(music_tunes);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace music {
+
+namespace {
+int g_openCount = 0;
+} // namespace
+
+struct Player::Impl {
+    Player *q;
+    QString tune;
+    bool open = false;
+    bool playing = false;
+    bool read = false;            // the tune has been looked for
+    QByteArray midi;              // empty when the tune is missing or broken
+    int length = 0;               // 0 when the tune is missing or broken
+    std::optional<int> from;      // start point set for the next play
+    int rest = 0;                 // position while not playing
+    int start = 0;                // where the current play began
+    quint64 generation = 0;       // tells a current end from a stale one
+    std::unique_ptr<detail::Deck> deck;
+
+    void readTune() {
+        if (read)
+            return;
+        read = true;
+        initTunes();
+        if (tune.isEmpty() || tune.contains(QLatin1Char('/')))
+            return;
+        QFile file(QStringLiteral(":/midi/") + tune);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray data = file.readAll();
+        if (const auto ticks = detail::midiLength(data)) {
+            midi = data;
+            length = *ticks;
+        }
+    }
+
+    // Brings the sound in line with the commands given so far; a no-op until
+    // the engine is ready, and for good when there is nothing to hear.
+    void realise() {
+        if (!open || midi.isEmpty())
+            return;
+        if (!deck) {
+            deck = detail::Engine::instance().load(
+                midi, q, [this](quint64 g) { ended(g); });
+            if (!deck)
+                return;
+        }
+        if (playing)
+            deck->play(start, generation);
+    }
+
+    void ended(quint64 g) {
+        if (g == generation && playing)
+            emit q->notify(endOfTune);
+    }
+
+    void postEnd() {
+        QMetaObject::invokeMethod(
+            q, [this, g = generation] { ended(g); }, Qt::QueuedConnection);
+    }
+
+    int position() const {
+        if (!playing)
+            return rest;
+        return deck ? deck->position(length) : start;
+    }
+};
+
+Player::Player(QString tune, QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {
+    d->q = this;
+    d->tune = std::move(tune);
+    // Warming up the engine now gives the SoundFont a head start on the first
+    // open; the connection goes away with the player.
+    auto &engine = detail::Engine::instance();
+    connect(&engine, &detail::Engine::started, this, [this] { d->realise(); });
+}
+
+Player::~Player() { close(); }
+
+void Player::open() {
+    if (d->open) {
+        // Already open: back to ready, at the beginning, silent.
+        stop();
+        d->rest = 0;
+        d->from.reset();
+        return;
+    }
+    d->readTune();
+    d->open = true;
+    d->playing = false;
+    d->rest = 0;
+    d->from.reset();
+    ++g_openCount;
+    d->realise();
+}
+
+void Player::play() {
+    if (!d->open)
+        return;
+    const int start = std::clamp(d->from.value_or(d->rest), 0, d->length);
+    d->from.reset();
+    d->playing = true;
+    d->start = start;
+    ++d->generation;
+    if (d->length > 0 && start >= d->length) {
+        // Playing from the very end ends at once.
+        d->postEnd();
+        return;
+    }
+    if (d->deck)
+        d->deck->play(start, d->generation);
+}
+
+void Player::stop() {
+    if (!d->open)
+        return;
+    if (d->playing)
+        d->rest = d->position();
+    d->playing = false;
+    ++d->generation;
+    if (d->deck)
+        d->deck->stop();
+}
+
+void Player::close() {
+    if (!d->open)
+        return;
+    stop();
+    d->deck.reset();
+    d->open = false;
+    d->from.reset();
+    d->rest = 0;
+    --g_openCount;
+}
+
+int Player::position() const { return d->open ? d->position() : 0; }
+
+int Player::length() const { return d->open ? d->length : 0; }
+
+void Player::setFrom(int tick) { d->from = tick; }
+
+bool Player::isOpen() const { return d->open; }
+
+bool Player::isPlaying() const { return d->playing; }
+
+const QString &Player::tune() const { return d->tune; }
+
+int Player::openCount() { return g_openCount; }
+
+void keepLooping(Player &player) {
+    QObject::connect(&player, &Player::notify, &player, [&player](int) {
+        if (player.position() == player.length()) {
+            player.setFrom(0);
+            player.play();
+        }
+    });
+}
+
+} // namespace music

@@ -1,0 +1,228 @@
+#include "commands.h"
+#include "sound.h"
+
+#include "music/player.h"
+#include "music/testing.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using music::Player;
+
+class PlayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        music::testing::useOfflineOutput();
+        QVERIFY2(music::testing::waitUntilReady(), "no SoundFont: install timgm6mb-soundfont");
+    }
+
+    void init() {
+        // Each test starts from quiet: no player open, no tail of an earlier one.
+        QCOMPARE(Player::openCount(), 0);
+        music::testing::renderSeconds(1.5);
+    }
+
+    void commandsLeaveTheStateAndTheSoundTheyName_data() { addCommandRows(); }
+    void commandsLeaveTheStateAndTheSoundTheyName() {
+        QFETCH(QString, commands);
+        QFETCH(bool, open);
+        QFETCH(bool, playing);
+        {
+            Player player(QStringLiteral("corvello20.mid"));
+            QSignalSpy notified(&player, &Player::notify);
+            music::testing::renderSeconds(0.5); // time passes before the commands too
+            runCommands(player, commands);
+
+            QCOMPARE(player.isOpen(), open);
+            QCOMPARE(player.isPlaying(), playing);
+            QCOMPARE(Player::openCount(), open ? 1 : 0);
+            const double loudness = sound::tailLoudness(1.5, 0.5);
+            if (playing)
+                QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
+            else
+                QVERIFY2(loudness < sound::silent, qPrintable(QString::number(loudness)));
+            QCOMPARE(notified.count(), 0);
+        }
+        QCOMPARE(Player::openCount(), 0);
+    }
+
+    void aClosedPlayerOpensAndPlaysFromTheBeginningAgain() {
+        Player player(QStringLiteral("corvello20.mid"));
+        player.open();
+        player.play();
+        const auto first = music::testing::renderSeconds(3.0);
+        QVERIFY(player.position() > 0);
+        player.stop();
+        player.close();
+        QCOMPARE(player.position(), 0);
+        music::testing::renderSeconds(1.5);
+
+        player.open();
+        QCOMPARE(player.position(), 0);
+        player.play();
+        const auto again = music::testing::renderSeconds(3.0);
+        QVERIFY(sound::rms(again) > sound::audible);
+        const double c =
+            sound::correlation(sound::envelope(first, 0, 60), sound::envelope(again, 0, 60));
+        QVERIFY2(c > 0.95, qPrintable(QString::number(c)));
+    }
+
+    void openOnAnOpenPlayerThenPlayStartsTheTuneAgain() {
+        Player player(QStringLiteral("corvello20.mid"));
+        player.open();
+        player.play();
+        const auto first = music::testing::renderSeconds(3.0);
+        const int before = player.position();
+        QVERIFY(before > 0);
+
+        player.open();
+        player.play();
+        QVERIFY(player.position() < before);
+        const auto again = music::testing::renderSeconds(3.0);
+        // The first moments still carry the tail of the halted notes.
+        const double c =
+            sound::correlation(sound::envelope(first, 0, 60), sound::envelope(again, 0, 60));
+        QVERIFY2(c > 0.8, qPrintable(QString::number(c)));
+        QVERIFY(player.position() < before + 1);
+    }
+
+    void playAfterStopGoesOnFromWhereItHalted() {
+        Player player(QStringLiteral("corvello20.mid"));
+        player.open();
+        player.play();
+        music::testing::renderSeconds(2.0);
+        player.stop();
+        const int halted = player.position();
+        QVERIFY(halted > 0);
+        music::testing::renderSeconds(1.0);
+        QCOMPARE(player.position(), halted);
+        player.play();
+        music::testing::renderSeconds(0.5);
+        QVERIFY(player.position() > halted);
+    }
+
+    void notifyComesOnTheGuiThreadOnceTheEndIsReached() {
+        Player player(QStringLiteral("corvello10.mid"));
+        player.open();
+        QVERIFY(player.length() > 0);
+        int atNotify = -1;
+        int calls = 0;
+        bool onGuiThread = false;
+        connect(&player, &Player::notify, this, [&](int) {
+            ++calls;
+            atNotify = player.position();
+            onGuiThread = QThread::currentThread() == thread();
+        });
+        player.play();
+        std::vector<float> heard;
+        QVERIFY(sound::renderUntil(heard, [&] { return calls > 0; }, 10.0));
+        QCOMPARE(atNotify, player.length());
+        QVERIFY(onGuiThread);
+        QVERIFY(sound::rms(heard) > sound::audible);
+        // Without a loop the tune does not start again.
+        music::testing::renderSeconds(3.0);
+        QCOMPARE(player.position(), player.length());
+        QVERIFY(sound::tailLoudness(1.0, 0.5) < sound::silent);
+    }
+
+    void playFromTheEndEndsAtOnce() {
+        Player player(QStringLiteral("entreating.mid"));
+        QSignalSpy notified(&player, &Player::notify);
+        player.open();
+        player.play();
+        std::vector<float> heard;
+        QVERIFY(sound::renderUntil(heard, [&] { return notified.count() > 0; }, 10.0));
+        player.stop();
+        player.play();
+        QTRY_COMPARE(notified.count(), 2);
+        QCOMPARE(player.position(), player.length());
+    }
+
+    void keepLoopingStartsAgainFromTheBeginningAtTheEnd() {
+        Player player(QStringLiteral("corvello18.mid"));
+        music::keepLooping(player);
+        QSignalSpy notified(&player, &Player::notify);
+        player.open();
+        player.play();
+        std::vector<float> heard;
+        QVERIFY(sound::renderUntil(heard, [&] { return notified.count() > 0; }, 60.0));
+        const std::size_t loopAt = heard.size();
+        const auto after = music::testing::renderSeconds(3.0);
+
+        QVERIFY(player.isPlaying());
+        QVERIFY(player.position() > 0);
+        QVERIFY(player.position() < player.length() / 4);
+        QVERIFY(sound::rms(after) > sound::audible);
+        const double c =
+            sound::correlation(sound::envelope(heard, 0, 50), sound::envelope(after, 0, 50));
+        QVERIFY2(c > 0.8, qPrintable(QString::number(c)));
+        QVERIFY(loopAt > sound::samples(5.0));
+    }
+
+    void keepLoopingLeavesAHaltedPlayerAlone() {
+        Player player(QStringLiteral("corvello10.mid"));
+        music::keepLooping(player);
+        player.open();
+        player.play();
+        music::testing::renderSeconds(1.0);
+        player.stop();
+        // A notification that is not at the end changes nothing.
+        emit player.notify(Player::endOfTune);
+        QVERIFY(!player.isPlaying());
+        QVERIFY(sound::tailLoudness(6.0, 0.5) < sound::silent);
+    }
+
+    void destroyingAPlayingPlayerSilencesAndReleasesIt() {
+        auto player = std::make_unique<Player>(QStringLiteral("corvello20.mid"));
+        player->open();
+        player->play();
+        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+        QCOMPARE(Player::openCount(), 1);
+        player.reset();
+        QCOMPARE(Player::openCount(), 0);
+        QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
+    }
+
+    void openCountCountsEveryOpenPlayer() {
+        Player a(QStringLiteral("corvello18.mid"));
+        Player b(QStringLiteral("corvello18.mid"));
+        a.open();
+        b.open();
+        b.open();
+        QCOMPARE(Player::openCount(), 2);
+        a.close();
+        a.close();
+        QCOMPARE(Player::openCount(), 1);
+        b.close();
+        QCOMPARE(Player::openCount(), 0);
+    }
+
+    void aMissingTuneGivesASilentPlayerThatStillTakesCommands_data() {
+        QTest::addColumn<QString>("tune");
+        QTest::newRow("no such file") << QStringLiteral("nessuna.mid");
+        QTest::newRow("empty name") << QString();
+        QTest::newRow("a path, not a name") << QStringLiteral("../midi/corvello20.mid");
+    }
+    void aMissingTuneGivesASilentPlayerThatStillTakesCommands() {
+        QFETCH(QString, tune);
+        Player player(tune);
+        QSignalSpy notified(&player, &Player::notify);
+        player.open();
+        player.play();
+        QVERIFY(player.isOpen());
+        QVERIFY(player.isPlaying());
+        QCOMPARE(player.length(), 0);
+        QVERIFY(sound::tailLoudness(3.0, 3.0) < sound::silent);
+        QCOMPARE(notified.count(), 0);
+        player.close();
+        QVERIFY(!player.isOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayerTest)
+#include "test_player.moc"

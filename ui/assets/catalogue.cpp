@@ -1,0 +1,210 @@
+#include "ui/assets/catalogue.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <array>
+#include <cmath>
+
+// Q_INIT_RESOURCE declares a function of the global namespace, so it cannot
+// be expanded inside namespace assets.
+static void registerAssetResources() { Q_INIT_RESOURCE(assets); }
+
+namespace assets {
+namespace {
+
+// Where a picture's pixels come from: its own drawing, the mirror image of
+// another picture's drawing, or a generated raster texture.
+enum class Source { Svg, MirroredSvg, Raster };
+
+struct PictureRow {
+    PictureId id;
+    std::string_view name;
+    QSize size;
+    bool transparent;
+    Source source;
+    std::string_view file;   // resource path below :/assets/
+};
+
+// Natural sizes in pixels; the layouts' twips follow from them.
+constexpr std::array<PictureRow, kPictureCount> kPictures{{
+    {PictureId::sfondoCampo, "sfondoCampo", {800, 600}, false, Source::Raster, "sfondoCampo.jpg"},
+    {PictureId::lavagna, "lavagna", {324, 243}, false, Source::Svg, "lavagna.svg"},
+    {PictureId::germoglio, "germoglio", {100, 100}, true, Source::Svg, "germoglio.svg"},
+    {PictureId::carotaGrande, "carotaGrande", {100, 100}, true, Source::Svg, "carotaGrande.svg"},
+    {PictureId::carotaPiccola, "carotaPiccola", {53, 93}, true, Source::Svg, "carotaPiccola.svg"},
+    {PictureId::carotaPiccolaSpecchio, "carotaPiccolaSpecchio", {53, 93}, true, Source::MirroredSvg, "carotaPiccola.svg"},
+    {PictureId::camion, "camion", {138, 75}, true, Source::Svg, "camion.svg"},
+    {PictureId::lepreFiore, "lepreFiore", {65, 116}, true, Source::Svg, "lepreFiore.svg"},
+    {PictureId::lepreInPiediDestra, "lepreInPiediDestra", {77, 142}, true, Source::Svg, "lepreInPiediDestra.svg"},
+    {PictureId::lepreInPiediSinistra, "lepreInPiediSinistra", {83, 143}, true, Source::Svg, "lepreInPiediSinistra.svg"},
+    {PictureId::lepreIndietro, "lepreIndietro", {93, 72}, true, Source::Svg, "lepreIndietro.svg"},
+    {PictureId::lepreAvanti, "lepreAvanti", {93, 72}, true, Source::MirroredSvg, "lepreIndietro.svg"},
+    {PictureId::lepreIndietroGrande, "lepreIndietroGrande", {98, 98}, true, Source::Svg, "lepreIndietroGrande.svg"},
+    {PictureId::uccelloDestra, "uccelloDestra", {62, 55}, true, Source::Svg, "uccelloDestra.svg"},
+    {PictureId::uccelloSinistra, "uccelloSinistra", {62, 55}, true, Source::MirroredSvg, "uccelloDestra.svg"},
+    {PictureId::uccelloPalo, "uccelloPalo", {70, 90}, true, Source::Svg, "uccelloPalo.svg"},
+    {PictureId::scrittaTitolo, "scrittaTitolo", {445, 59}, true, Source::Svg, "scrittaTitolo.svg"},
+    {PictureId::scrittaSottotitolo, "scrittaSottotitolo", {406, 33}, true, Source::Svg, "scrittaSottotitolo.svg"},
+    {PictureId::scrittaAutori, "scrittaAutori", {327, 35}, true, Source::Svg, "scrittaAutori.svg"},
+}};
+
+struct CursorRow {
+    CursorId id;
+    std::string_view name;
+    QPoint hotSpot;
+};
+
+// Hot spots in logical pixels of the 32 x 32 drawing: the hand's fingertip,
+// and the middle of the trowel and of the pen.
+constexpr std::array<CursorRow, kCursorCount> kCursors{{
+    {CursorId::cursoreMano, "cursoreMano", {12, 1}},
+    {CursorId::cursorePaletta, "cursorePaletta", {16, 16}},
+    {CursorId::cursorePenna, "cursorePenna", {16, 16}},
+}};
+constexpr QSize kCursorSize{32, 32};
+
+constexpr std::array<std::string_view, 5> kFontFiles{
+    "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
+    "tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf",
+};
+
+// The layouts name Windows fonts; each maps to a metric-compatible bundled
+// family so that texts fill their boxes as the layouts expect.
+struct FontAlias {
+    const char *layoutName;
+    const char *bundledFamily;
+};
+constexpr std::array<FontAlias, 1> kFontAliases{{
+    {"Courier New", "Liberation Mono"},
+}};
+
+QStringList &loadedFamilies() {
+    static QStringList families;
+    return families;
+}
+
+const PictureRow &row(PictureId id) { return kPictures[static_cast<size_t>(id)]; }
+
+QString resourcePath(std::string_view file) {
+    return QStringLiteral(":/assets/") + QString::fromLatin1(file.data(), qsizetype(file.size()));
+}
+
+qreal renderRatio() {
+    return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+QSize deviceSize(QSize logical, qreal ratio) {
+    return QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
+}
+
+// Opaque pictures are drawn onto an image without an alpha channel, so that
+// not even an anti-aliased edge pixel can let the window behind show through.
+QImage renderSvg(const QString &path, QSize logical, qreal ratio, bool transparent) {
+    QImage image(deviceSize(logical, ratio),
+                 transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(transparent ? Qt::transparent : Qt::black);
+    QSvgRenderer renderer(path);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
+    QImage source(path);
+    const QSize target = deviceSize(logical, ratio);
+    if (source.size() != target)
+        source = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return source.convertToFormat(QImage::Format_RGB32);
+}
+
+QPixmap render(const PictureRow &r, qreal ratio) {
+    const QString path = resourcePath(r.file);
+    QImage image;
+    switch (r.source) {
+    case Source::Svg: image = renderSvg(path, r.size, ratio, r.transparent); break;
+    case Source::MirroredSvg: image = renderSvg(path, r.size, ratio, r.transparent).mirrored(true, false); break;
+    case Source::Raster: image = renderRaster(path, r.size, ratio); break;
+    }
+    QPixmap pm = QPixmap::fromImage(std::move(image));
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+
+QPixmap renderCursor(const CursorRow &c) {
+    const QString path = resourcePath(std::string(c.name) + ".svg");
+    const qreal ratio = renderRatio();
+    QPixmap pm = QPixmap::fromImage(renderSvg(path, kCursorSize, ratio, true));
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+
+} // namespace
+
+void initialise() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerAssetResources();
+    for (std::string_view file : kFontFiles) {
+        const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
+        for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
+            if (!loadedFamilies().contains(family))
+                loadedFamilies().append(family);
+        }
+    }
+    for (const FontAlias &alias : kFontAliases)
+        QFont::insertSubstitution(QString::fromLatin1(alias.layoutName), QString::fromLatin1(alias.bundledFamily));
+}
+
+tk::PicturePtr loadPicture(PictureId id) {
+    // Rendering is done once per asset and pixel ratio; each instance shares
+    // the pixels (QPixmap is implicitly shared) but is an object of its own.
+    struct Rendered {
+        QPixmap pixmap;
+        qreal ratio = 0;
+    };
+    static std::array<Rendered, kPictureCount> rendered;
+    Rendered &slot = rendered[static_cast<size_t>(id)];
+    const qreal ratio = renderRatio();
+    if (slot.pixmap.isNull() || slot.ratio != ratio) {
+        slot.pixmap = render(row(id), ratio);
+        slot.ratio = ratio;
+    }
+    return std::make_shared<const tk::Picture>(slot.pixmap);
+}
+
+std::string_view pictureName(PictureId id) { return row(id).name; }
+QSize pictureSize(PictureId id) { return row(id).size; }
+bool isTransparent(PictureId id) { return row(id).transparent; }
+
+QCursor cursor(CursorId id) {
+    const CursorRow &c = kCursors[static_cast<size_t>(id)];
+    return QCursor(renderCursor(c), c.hotSpot.x(), c.hotSpot.y());
+}
+
+std::string_view cursorName(CursorId id) { return kCursors[static_cast<size_t>(id)].name; }
+
+QIcon programIcon() {
+    QIcon icon;
+    const QString path = resourcePath("iconaProgramma.svg");
+    // One drawing for every size: small sizes are rendered afresh rather than
+    // scaled down from a big bitmap, so their lines stay sharp.
+    for (int side : {16, 32, 48, 256}) {
+        const QSize size(side, side);
+        icon.addPixmap(QPixmap::fromImage(renderSvg(path, size, 1.0, true)));
+    }
+    return icon;
+}
+
+QStringList bundledFontFamilies() { return loadedFamilies(); }
+
+} // namespace assets

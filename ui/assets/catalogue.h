@@ -1,0 +1,64 @@
+#pragma once
+
+#include "toolkit/picture.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QSize>
+#include <QStringList>
+
+#include <string_view>
+
+// The one place every picture, cursor, icon and font of the game is looked up,
+// so that a missing or misnamed asset fails here and nowhere else.
+namespace assets {
+
+enum class PictureId {
+    sfondoCampo,
+    lavagna,
+    germoglio,
+    carotaGrande,
+    carotaPiccola,
+    carotaPiccolaSpecchio,
+    camion,
+    lepreFiore,
+    lepreInPiediDestra,
+    lepreInPiediSinistra,
+    lepreIndietro,
+    lepreAvanti,
+    lepreIndietroGrande,
+    uccelloDestra,
+    uccelloSinistra,
+    uccelloPalo,
+    scrittaTitolo,
+    scrittaSottotitolo,
+    scrittaAutori,
+};
+inline constexpr int kPictureCount = 19;
+
+enum class CursorId { cursoreMano, cursorePaletta, cursorePenna };
+inline constexpr int kCursorCount = 3;
+
+// Registers the compiled-in resources and the bundled fonts. Call once, after
+// the QGuiApplication exists, before any screen is built. Calling it again
+// does nothing.
+void initialise();
+
+// A fresh instance on every call: each control owns the picture it loads.
+tk::PicturePtr loadPicture(PictureId id);
+
+std::string_view pictureName(PictureId id);
+QSize pictureSize(PictureId id);   // natural size in pixels
+bool isTransparent(PictureId id);
+
+QCursor cursor(CursorId id);
+std::string_view cursorName(CursorId id);
+
+// The program icon drawn at 16, 32, 48 and 256 pixels.
+QIcon programIcon();
+
+// Families of the fonts that initialise() loaded from the program's own
+// resources; the layouts' font names resolve to these.
+QStringList bundledFontFamilies();
+
+} // namespace assets
