@@ -8,12 +8,22 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/shape.h"
+#include "toolkit/units.h"
 #include "ui/layout.h"
 
 namespace game {
 
 namespace {
+
+const QString kEndMessage = QStringLiteral(" PREMI CAROTE PER CONTINUARE");
+const QString kPlayer1 = QStringLiteral("GIOCATORE 1");
+const QString kPlayer2 = QStringLiteral("GIOCATORE 2");
+
+constexpr int kBackspace = 8;
+
+int cellNumber(float value) { return static_cast<int>(value); }
 
 QString named(const char *kind, int number) {
     return QString::fromLatin1(kind) + QString::number(number);
@@ -52,6 +62,15 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
 
     Command1->onClick = [this] { carote(); };
     Command2->onClick = [this] { esci(); };
+    Picture37->onClick = [this] { redBoxClicked(); };
+    Picture38->onClick = [this] { blueBoxClicked(); };
+    for (int k = 1; k <= kCells; ++k) {
+        image(k)->onClick = [this, k] { cellClicked(k); };
+        image(k)->onMouseUp = [this](Qt::MouseButton) { cellReleased(); };
+        auto *box = control<tk::AnswerBox>(named("Text", k));
+        box->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
+        box->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
+    }
     onUnload = [this] { closePlayers(); };
 
     load();
@@ -117,6 +136,133 @@ void Form1::carote() {
 }
 
 void Form1::esci() { tk::endProgram(); }
+
+// -- Turns ------------------------------------------------------------------
+
+void Form1::redBoxClicked() {
+    switchMusic({MMControl1, MMControl2, MMControl4}, MMControl3);
+    giocatore = 1;
+    if (conteggio == kEndOfMatch)
+        endMatch(Picture37, Picture38);
+    if (conteggio < kEndOfMatch)
+        Picture37->print(kPlayer1);
+    if (conteggio == kEndOfMatch)
+        Picture37->print(QString());
+    openUnansweredCells();
+    Picture38->clear();
+    if (conteggio < kEndOfMatch)
+        Picture38->setEnabled(true);
+    Picture37->setEnabled(false);
+}
+
+void Form1::blueBoxClicked() {
+    switchMusic({MMControl1, MMControl2, MMControl3}, MMControl4);
+    giocatore = 2;
+    if (conteggio == kEndOfMatch)
+        endMatch(Picture38, Picture37);
+    if (conteggio == kEndOfMatch)
+        Picture38->print(QString());
+    openUnansweredCells();
+    Picture37->clear();
+    Picture38->print(kPlayer2); // also at the end of a match, under an empty line
+    if (conteggio < kEndOfMatch)
+        Picture37->setEnabled(true);
+    Picture38->setEnabled(false);
+}
+
+void Form1::switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next) {
+    for (music::Player *player : silenced) {
+        player->stop();
+        player->close();
+    }
+    next->open();
+    next->play();
+}
+
+void Form1::endMatch(tk::Box *first, tk::Box *second) {
+    Picture40->print(kEndMessage);
+    first->setEnabled(false);
+    second->setEnabled(false);
+    Command1->setEnabled(true);
+}
+
+void Form1::openUnansweredCells() {
+    for (int i = 1; i <= kCells; ++i)
+        if (risposte[i]->text().isEmpty())
+            caselle[i]->setEnabled(true);
+}
+
+// -- Reveal -----------------------------------------------------------------
+
+void Form1::cellClicked(int k) {
+    n = static_cast<float>(k);
+    for (int j = 1; j <= kCarrots; ++j) {
+        if (cellNumber(posizioni[j]) != k)
+            continue;
+        // The very picture of the sprout source, not a copy: the judgement
+        // recognises the carrot by it.
+        caselle[k]->setPicture(germogli[k]->picture());
+        conteggio += 1;
+        risposte[k]->show();
+        risposte[k]->setTabStop(true);
+        tk::queueTabKey();
+    }
+}
+
+void Form1::cellReleased() {
+    for (int k = 1; k <= kCells; ++k)
+        caselle[k]->setEnabled(false);
+}
+
+// -- Answers ----------------------------------------------------------------
+
+void Form1::answerKeyPressed(int box, int &code) {
+    const bool digit = code >= '0' && code <= '9';
+    if (!digit && code != kBackspace)
+        code = 0;
+    if (risposte[box]->text().size() + 1 > cifre[box])
+        risposte[box]->setText(QString());
+}
+
+void Form1::answerKeyReleased(int box) {
+    if (risposte[box]->text().size() > cifre[box])
+        risposte[box]->setText(QString());
+    judge(cellNumber(n));
+}
+
+void Form1::judge(int c) {
+    if (c < 1 || c > kCells)
+        return;
+    for (int i = 1; i <= kCarrots; ++i) {
+        const tk::Image *sprout = germogli[cellNumber(posizioni[i])];
+        if (!sprout || caselleBis[c]->picture() != sprout->picture())
+            continue;
+        const QString answer = risposte[c]->text();
+        if (answer == numberText(somme[c]))
+            rightAnswer(c, i);
+        else if (answer.size() == cifre[c])
+            wrongAnswer(c);
+        return; // one carrot's sprout at most: they are distinct pictures
+    }
+}
+
+void Form1::rightAnswer(int c, int carrot) {
+    caselleBis[c]->setPicture(figureCarota[cellNumber(posizioniCopia[carrot])]->picture());
+    switchMusic({MMControl3, MMControl4, MMControl1}, MMControl2);
+    if (giocatore == 1)
+        segni[c]->setFillColor(tk::bgr(kRedPlayer));
+    if (giocatore == 2)
+        segni[c]->setFillColor(tk::bgr(kBluePlayer));
+    segni[c]->show();
+    risposte[c]->setEnabled(false); // the right sum stays in it
+    caselleBis[c]->setEnabled(false);
+}
+
+void Form1::wrongAnswer(int c) {
+    switchMusic({MMControl3, MMControl4, MMControl2}, MMControl1);
+    risposte[c]->setEnabled(false); // the wrong answer stays, the sprout too
+    caselleBis[c]->setEnabled(false);
+}
 
 void Form1::closePlayers() {
     // Destroying a player silences it; it must not outlive the screen by even

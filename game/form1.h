@@ -4,6 +4,7 @@
 #include "toolkit/form.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace tk {
 class AnswerBox;
@@ -64,9 +65,15 @@ public:
 
     tk::Image *image(int number) const;
 
-    // -- Handlers.
+    // -- Handlers, one per event, in the order the game's rules give their steps.
     void carote(); // deal a new match
     void esci();   // end the program at once
+    void redBoxClicked();  // player 1 takes the turn
+    void blueBoxClicked(); // player 2 takes the turn
+    void cellClicked(int k);   // reveal
+    void cellReleased();       // one pick a turn: lock the board
+    void answerKeyPressed(int box, int &code);
+    void answerKeyReleased(int box);
 
     // How many attempts the last deal needed for columns, rows and carrots.
     struct DealAttempts {
@@ -77,6 +84,12 @@ public:
 private:
     void load();
     void closePlayers();
+    void switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next);
+    void endMatch(tk::Box *first, tk::Box *second);
+    void openUnansweredCells();
+    void judge(int c);
+    void rightAnswer(int c, int carrot);
+    void wrongAnswer(int c);
 
     DealAttempts m_attempts;
 };

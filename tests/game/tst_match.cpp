@@ -1,0 +1,544 @@
+// A match played through real input: mouse clicks through the window, keys
+// typed into whatever widget holds the focus, the queued Tab handled by the
+// event loop in between, as it happens at the table.
+#include "support/testsupport.h"
+
+#include "app/startup.h"
+#include "game/deal.h"
+#include "game/form1.h"
+#include "music/player.h"
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/image.h"
+#include "toolkit/pushbutton.h"
+#include "toolkit/shape.h"
+#include "toolkit/units.h"
+
+#include <QClipboard>
+#include <QPointer>
+#include <QtTest>
+
+using namespace game;
+using namespace testsupport;
+
+namespace {
+
+enum class CellState { Covered, Revealed, Found, Lost };
+
+} // namespace
+
+class MatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::initialise(); }
+    void init();
+    void cleanup();
+
+    void wholeMatchPlaysToItsEndWithMouseAndKeyboard();
+    void onlyTheRedBoxOpensAMatch();
+    void aCellWithoutACarrotOnlyStoresItsNumber();
+    void anyButtonReleaseLocksTheBoard_data();
+    void anyButtonReleaseLocksTheBoard();
+    void revealsAreCountedNotCarrots();
+    void turnStartOpensOnlyCellsWithEmptyBoxes_data();
+    void turnStartOpensOnlyCellsWithEmptyBoxes();
+    void answersAreJudgedWhenComplete_data();
+    void answersAreJudgedWhenComplete();
+    void lettersNeverReachABox();
+    void onlyCellNIsJudgedWhateverTheBox();
+    void markerTakesTheColourOfThePlayerAtTheRelease();
+    void matchEndsEitherWay_data();
+    void matchEndsEitherWay();
+    void cellsLeftOpenByTheEndStayOpenThroughCarote();
+    void musicFollowsTurnsAndJudgements_data();
+    void musicFollowsTurnsAndJudgements();
+    void focusWaitsWhereTheNextRevealCanFindIt();
+
+private:
+    // What the players do.
+    void deal();
+    void clickBox(tk::Box *box);
+    void clickCell(int k, Qt::MouseButton button = Qt::LeftButton);
+    void type(const QString &keys);
+    void clickInto(tk::AnswerBox *box);
+
+    // What the players see.
+    int carrotCell(int j) const { return int(form->posizioni[j]); }
+    int emptyCell() const;
+    QString right(int k) const { return numberText(form->somme[k]); }
+    QString wrong(int k) const;
+    CellState state(int k) const;
+    int enabledCells() const;
+
+    QPointer<Form1> form;
+};
+
+void MatchTest::init() {
+    form = new Form1;
+    QVERIFY(showActive(form));
+}
+
+void MatchTest::cleanup() {
+    delete form;
+    settle();
+}
+
+void MatchTest::deal() {
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    settle();
+}
+
+void MatchTest::clickBox(tk::Box *box) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, box->geometry().center());
+    settle();
+}
+
+void MatchTest::clickCell(int k, Qt::MouseButton button) {
+    // Left of the answer box, above the marker: the bare cell.
+    const QPoint point = form->image(k)->geometry().topLeft() + QPoint(30, 60);
+    QTest::mouseClick(form->windowHandle(), button, {}, point);
+    settle(); // the queued Tab of a reveal
+}
+
+void MatchTest::type(const QString &keys) {
+    for (QChar key : keys) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (key == '\b')
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(focus, QString(key));
+    }
+    settle();
+}
+
+void MatchTest::clickInto(tk::AnswerBox *box) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, box->geometry().center());
+    settle();
+}
+
+int MatchTest::emptyCell() const {
+    for (int k = 1; k <= kCells; ++k) {
+        bool carrot = false;
+        for (int j = 1; j <= kCarrots; ++j)
+            carrot = carrot || carrotCell(j) == k;
+        if (!carrot)
+            return k;
+    }
+    return 0;
+}
+
+QString MatchTest::wrong(int k) const {
+    const int sum = int(form->somme[k]);
+    if (form->cifre[k] == 1)
+        return QString::number((sum + 1) % 10);
+    return QString::number(sum == 19 ? 18 : 19);
+}
+
+CellState MatchTest::state(int k) const {
+    const tk::PicturePtr picture = form->caselle[k]->picture();
+    if (!picture)
+        return CellState::Covered;
+    for (int j = 1; j <= kCarrots; ++j) {
+        if (picture == form->image(24 + j)->picture())
+            return form->risposte[k]->isEnabled() ? CellState::Revealed : CellState::Lost;
+        if (picture == form->image(30 + j)->picture())
+            return CellState::Found;
+    }
+    return CellState::Covered;
+}
+
+int MatchTest::enabledCells() const {
+    int count = 0;
+    for (int k = 1; k <= kCells; ++k)
+        count += form->caselle[k]->isEnabled() ? 1 : 0;
+    return count;
+}
+
+void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
+    deal();
+    tk::Box *boxes[] = {form->Picture37, form->Picture38};
+    for (int turn = 0; turn < kCarrots; ++turn) {
+        const int player = turn % 2 + 1;
+        clickBox(boxes[player - 1]);
+        QCOMPARE(form->giocatore, float(player));
+        QCOMPARE(enabledCells(), kCells - turn);
+
+        const int k = carrotCell(turn + 1);
+        clickCell(k);
+        QCOMPARE(state(k), CellState::Revealed);
+        QCOMPARE(enabledCells(), 0);
+        // The child can type at once: the queued Tab put the focus in the box.
+        QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+
+        // Player 1 knows the sums; player 2 gets every other one wrong.
+        const bool answersRight = player == 1 || turn == 3;
+        type(answersRight ? right(k) : wrong(k));
+        QCOMPARE(state(k), answersRight ? CellState::Found : CellState::Lost);
+        QCOMPARE(form->segni[k]->isVisible(), answersRight);
+        if (answersRight)
+            QCOMPARE(form->segni[k]->fillColor(), tk::bgr(player == 1 ? kRedPlayer : kBluePlayer));
+        QCOMPARE(form->conteggio, float(turn + 1));
+    }
+    QVERIFY(form->Picture40->printedLines().isEmpty());
+    clickBox(form->Picture37); // the seventh box click ends the match
+    QCOMPARE(form->Picture40->printedLines(), QStringList({" PREMI CAROTE PER CONTINUARE"}));
+    QVERIFY(!form->Picture37->isEnabled());
+    QVERIFY(!form->Picture38->isEnabled());
+    QVERIFY(form->Command1->isEnabled());
+
+    // Markers tell who found what; the next match starts from "carote".
+    int red = 0, blue = 0;
+    for (int k = 1; k <= kCells; ++k) {
+        if (!form->segni[k]->isVisible())
+            continue;
+        (form->segni[k]->fillColor() == tk::bgr(kRedPlayer) ? red : blue) += 1;
+    }
+    QCOMPARE(red, 3);
+    QCOMPARE(blue, 1);
+    deal();
+    QVERIFY(form->Picture37->isEnabled());
+    QCOMPARE(state(carrotCell(1)), CellState::Covered);
+}
+
+void MatchTest::onlyTheRedBoxOpensAMatch() {
+    deal();
+    clickBox(form->Picture38);
+    QCOMPARE(form->giocatore, 0.0f);
+    QVERIFY(form->Picture38->printedLines().isEmpty());
+    clickBox(form->Picture37);
+    QCOMPARE(form->giocatore, 1.0f);
+    QCOMPARE(form->Picture37->printedLines(), QStringList({"GIOCATORE 1"}));
+    QVERIFY(form->Picture38->isEnabled());
+    QVERIFY(!form->Picture37->isEnabled());
+    // Releasing over a box does nothing of its own.
+    QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {},
+                        form->Picture38->geometry().center());
+    QCOMPARE(form->giocatore, 1.0f);
+}
+
+void MatchTest::aCellWithoutACarrotOnlyStoresItsNumber() {
+    clickCell(1); // before any deal nothing hides anywhere, and cells are locked
+    QCOMPARE(form->n, 0.0f);
+    deal();
+    clickBox(form->Picture37);
+    const int k = emptyCell();
+    clickCell(k);
+    QCOMPARE(form->n, float(k));
+    QCOMPARE(state(k), CellState::Covered);
+    QVERIFY(form->risposte[k]->isHidden());
+    QCOMPARE(form->conteggio, 0.0f);
+    QCOMPARE(enabledCells(), 0);
+}
+
+void MatchTest::anyButtonReleaseLocksTheBoard_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("reveals");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void MatchTest::anyButtonReleaseLocksTheBoard() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, reveals);
+    deal();
+    clickBox(form->Picture37);
+    const int k = carrotCell(1);
+    clickCell(k, button);
+    QCOMPARE(enabledCells(), 0);
+    QCOMPARE(state(k), reveals ? CellState::Revealed : CellState::Covered);
+    QCOMPARE(form->conteggio, reveals ? 1.0f : 0.0f);
+}
+
+void MatchTest::revealsAreCountedNotCarrots() {
+    deal();
+    const int k = carrotCell(4);
+    clickBox(form->Picture37);
+    clickCell(k);
+    const tk::PicturePtr sprout = form->caselle[k]->picture();
+    QVERIFY(sprout == form->image(24 + 4)->picture());
+    QCOMPARE(form->caselle[k]->picture()->size(), QSize(100, 100)); // natural size, unscaled
+
+    clickBox(form->Picture38); // nobody typed: the cell opens again
+    QVERIFY(form->caselle[k]->isEnabled());
+    clickCell(k);
+    QCOMPARE(form->conteggio, 2.0f);
+    QVERIFY(form->caselle[k]->picture() == sprout);
+    QVERIFY(form->risposte[k]->isVisible());
+
+    // Six reveals of one carrot end the match with five carrots never seen.
+    for (int turn = 3; turn <= kCarrots; ++turn) {
+        clickBox(turn % 2 ? form->Picture37 : form->Picture38);
+        clickCell(k);
+    }
+    QCOMPARE(form->conteggio, 6.0f);
+    clickBox(form->Picture37);
+    QCOMPARE(form->Picture40->printedLines().size(), 1);
+    QCOMPARE(state(carrotCell(1)), CellState::Covered);
+}
+
+void MatchTest::turnStartOpensOnlyCellsWithEmptyBoxes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("opensAgain");
+    QTest::newRow("nothing typed") << "" << true;
+    QTest::newRow("typed then erased") << "1\b" << true;
+    QTest::newRow("right answer") << "right" << false;
+    QTest::newRow("wrong answer") << "wrong" << false;
+}
+
+void MatchTest::turnStartOpensOnlyCellsWithEmptyBoxes() {
+    QFETCH(QString, typed);
+    QFETCH(bool, opensAgain);
+    deal();
+    const int k = carrotCell(2);
+    form->somme[k] = 14; // a two-digit sum, so that one digit is unfinished
+    form->cifre[k] = 2;
+    clickBox(form->Picture37);
+    clickCell(k);
+    type(typed == "right" ? right(k) : typed == "wrong" ? wrong(k) : typed);
+    clickBox(form->Picture38);
+    QCOMPARE(form->caselle[k]->isEnabled(), opensAgain);
+    QCOMPARE(enabledCells(), kCells - (opensAgain ? 0 : 1));
+}
+
+void MatchTest::answersAreJudgedWhenComplete_data() {
+    QTest::addColumn<int>("sum");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("outcome"); // CellState
+    QTest::addColumn<QString>("boxText");
+    const int revealed = int(CellState::Revealed), found = int(CellState::Found),
+              lost = int(CellState::Lost);
+    QTest::newRow("0 on its one digit") << 0 << "0" << found << "0";
+    QTest::newRow("7 right") << 7 << "7" << found << "7";
+    QTest::newRow("7 wrong") << 7 << "3" << lost << "3";
+    QTest::newRow("15 not judged on its first digit") << 15 << "1" << revealed << "1";
+    QTest::newRow("15 right") << 15 << "15" << found << "15";
+    QTest::newRow("15 wrong") << 15 << "16" << lost << "16";
+    QTest::newRow("wrong first digit taken back") << 15 << "2\b15" << found << "15";
+    QTest::newRow("20, the largest") << 20 << "20" << found << "20";
+    QTest::newRow("letters and signs never count") << 12 << "a1 +-x2" << found << "12";
+    QTest::newRow("Enter and Escape are not answers") << 9 << "\r\x1b" << revealed << "";
+}
+
+void MatchTest::answersAreJudgedWhenComplete() {
+    QFETCH(int, sum);
+    QFETCH(QString, keys);
+    QFETCH(int, outcome);
+    QFETCH(QString, boxText);
+    deal();
+    const int k = carrotCell(3);
+    form->somme[k] = float(sum);
+    form->cifre[k] = sum >= 10 ? 2 : 1;
+    clickBox(form->Picture37);
+    clickCell(k);
+    type(keys);
+    QCOMPARE(int(state(k)), outcome);
+    QCOMPARE(form->risposte[k]->text(), boxText);
+    QCOMPARE(form->segni[k]->isVisible(), outcome == int(CellState::Found));
+    QCOMPARE(form->risposte[k]->isEnabled(), outcome == int(CellState::Revealed));
+    QCOMPARE(form->conteggio, 1.0f); // judging counts nothing
+    QCOMPARE(form->giocatore, 1.0f);
+}
+
+void MatchTest::lettersNeverReachABox() {
+    deal();
+    const int k = carrotCell(1);
+    form->somme[k] = 12;
+    form->cifre[k] = 2;
+    clickBox(form->Picture37);
+    clickCell(k);
+    tk::AnswerBox *box = form->risposte[k];
+    QCOMPARE(QApplication::focusWidget(), box);
+    QGuiApplication::clipboard()->setText("12");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(state(k), CellState::Revealed);
+}
+
+void MatchTest::onlyCellNIsJudgedWhateverTheBox() {
+    deal();
+    const int a = carrotCell(1), b = carrotCell(2);
+    clickBox(form->Picture37);
+    clickCell(a); // player 1 reveals a and types nothing
+    clickBox(form->Picture38);
+    clickCell(b); // player 2 reveals b: now n is b
+    clickInto(form->risposte[a]);
+    type(right(a));
+    QCOMPARE(state(a), CellState::Revealed); // a is no longer n: never judged
+    QCOMPARE(form->risposte[a]->text(), right(a));
+
+    // A key released in a's box judges b, whose box is the one that counts.
+    clickInto(form->risposte[b]);
+    const QString answer = right(b);
+    type(answer.left(answer.size() - 1));
+    clickInto(form->risposte[a]);
+    type("\b");
+    QCOMPARE(state(b), CellState::Revealed);
+    clickInto(form->risposte[b]);
+    type(answer.right(1));
+    QCOMPARE(state(b), CellState::Found);
+
+    // Emptied, a opens at the next turn and can be answered then.
+    QVERIFY(form->risposte[a]->text().isEmpty());
+    clickBox(form->Picture37);
+    QVERIFY(form->caselle[a]->isEnabled());
+    clickCell(a);
+    clickInto(form->risposte[a]);
+    type(right(a));
+    QCOMPARE(state(a), CellState::Found);
+}
+
+void MatchTest::markerTakesTheColourOfThePlayerAtTheRelease() {
+    deal();
+    const int k = carrotCell(5);
+    clickBox(form->Picture37);
+    clickCell(k); // player 1 reveals...
+    clickBox(form->Picture38);
+    clickInto(form->risposte[k]); // ...player 2 answers, with the pen
+    type(right(k));
+    QCOMPARE(state(k), CellState::Found);
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+}
+
+void MatchTest::matchEndsEitherWay_data() {
+    QTest::addColumn<bool>("endedByRed");
+    QTest::addColumn<QStringList>("redLines");
+    QTest::addColumn<QStringList>("blueLines");
+    QTest::newRow("by the red box") << true << QStringList({""}) << QStringList();
+    QTest::newRow("by the blue box") << false << QStringList() << QStringList({"", "GIOCATORE 2"});
+}
+
+void MatchTest::matchEndsEitherWay() {
+    QFETCH(bool, endedByRed);
+    QFETCH(QStringList, redLines);
+    QFETCH(QStringList, blueLines);
+    deal();
+    const int reveals = endedByRed ? 6 : 5;
+    for (int turn = 0; turn < reveals; ++turn) {
+        clickBox(turn % 2 == 0 ? form->Picture37 : form->Picture38);
+        clickCell(carrotCell(turn + 1));
+        type(right(carrotCell(turn + 1)));
+    }
+    if (!endedByRed) { // the blue box's turn passes without a pick
+        clickBox(form->Picture38);
+        clickBox(form->Picture37);
+        clickCell(carrotCell(6));
+    }
+    QCOMPARE(form->conteggio, 6.0f);
+    clickBox(endedByRed ? form->Picture37 : form->Picture38);
+    QCOMPARE(form->Picture37->printedLines(), redLines);
+    QCOMPARE(form->Picture38->printedLines(), blueLines);
+    QCOMPARE(form->Picture40->printedLines(), QStringList({" PREMI CAROTE PER CONTINUARE"}));
+    QCOMPARE(form->giocatore, endedByRed ? 1.0f : 2.0f);
+    QVERIFY(!form->Picture37->isEnabled() && !form->Picture38->isEnabled());
+    QVERIFY(form->Command1->isEnabled());
+    // The closing click still opened the unanswered cells.
+    QCOMPARE(enabledCells(), kCells - (endedByRed ? 6 : 5));
+    // Neither box can be clicked again: the message stays printed once.
+    clickBox(form->Picture37);
+    clickBox(form->Picture38);
+    QCOMPARE(form->Picture40->printedLines().size(), 1);
+}
+
+void MatchTest::cellsLeftOpenByTheEndStayOpenThroughCarote() {
+    deal();
+    // Red and blue alternate; blue passes once, so blue's box closes the match.
+    const int picks[] = {1, 2, 3, 4, 5, 0, 6};
+    for (int turn = 0; turn < 7; ++turn) {
+        clickBox(turn % 2 == 0 ? form->Picture37 : form->Picture38);
+        if (const int j = picks[turn]) {
+            clickCell(carrotCell(j));
+            type(right(carrotCell(j)));
+        }
+    }
+    clickBox(form->Picture38);
+    QCOMPARE(form->Picture40->printedLines().size(), 1);
+    QCOMPARE(form->giocatore, 2.0f);
+    deal();
+    QCOMPARE(enabledCells(), kCells - 6); // the new deal leaves them as they were
+    // A carrot found before anyone takes a turn carries the old player's colour.
+    int k = 0;
+    for (int j = 1; j <= kCarrots && !k; ++j)
+        if (form->caselle[carrotCell(j)]->isEnabled())
+            k = carrotCell(j);
+    if (!k)
+        QSKIP("every new carrot fell on a cell answered in the last match");
+    clickCell(k);
+    QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+    type(right(k));
+    QCOMPARE(state(k), CellState::Found);
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+}
+
+void MatchTest::musicFollowsTurnsAndJudgements_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("playing"); // which MMControl is the one open
+    QTest::newRow("red turn") << "red" << 3;
+    QTest::newRow("blue turn") << "blue" << 4;
+    QTest::newRow("right answer") << "right" << 2;
+    QTest::newRow("wrong answer") << "wrong" << 1;
+    QTest::newRow("revealed, not yet answered") << "reveal" << 3;
+}
+
+void MatchTest::musicFollowsTurnsAndJudgements() {
+    QFETCH(QString, step);
+    QFETCH(int, playing);
+    deal();
+    clickBox(form->Picture37);
+    const int k = carrotCell(1);
+    if (step == "blue") {
+        clickBox(form->Picture38);
+    } else if (step != "red") {
+        clickCell(k);
+        if (step == "right")
+            type(right(k));
+        if (step == "wrong")
+            type(wrong(k));
+    }
+    music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
+                                form->MMControl4};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(players[i]->isOpen(), i + 1 == playing);
+        QCOMPARE(players[i]->isPlaying(), i + 1 == playing);
+    }
+    QCOMPARE(music::Player::openCount(), 1);
+}
+
+void MatchTest::focusWaitsWhereTheNextRevealCanFindIt() {
+    // Over a whole match with right and wrong answers, every reveal puts the
+    // focus in its own box, whatever was greyed out before it.
+    for (int match = 0; match < 3; ++match) {
+        deal();
+        for (int turn = 0; turn < kCarrots; ++turn) {
+            clickBox(turn % 2 == 0 ? form->Picture37 : form->Picture38);
+            const int k = carrotCell(kCarrots - turn);
+            clickCell(k);
+            QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+            type(turn % 3 == 1 ? wrong(k) : right(k));
+            QVERIFY(!form->risposte[k]->isEnabled());
+        }
+        clickBox(form->Picture37); // ends the match
+        QVERIFY(form->Command1->isEnabled());
+    }
+    // Where a box left empty stands in the way the Tab stops elsewhere; the
+    // pen and a click still reach the new box.
+    deal();
+    const int early = qMin(carrotCell(1), carrotCell(2));
+    const int late = qMax(carrotCell(1), carrotCell(2));
+    clickBox(form->Picture37);
+    clickCell(late); // revealed, left empty: the focus stays in its box
+    clickBox(form->Picture38);
+    clickCell(early);
+    QVERIFY(QApplication::focusWidget() != form->risposte[early]);
+    clickInto(form->risposte[early]);
+    QCOMPARE(QApplication::focusWidget(), form->risposte[early]);
+    type(right(early));
+    QCOMPARE(state(early), CellState::Found);
+}
+
+QTEST_MAIN(MatchTest)
+#include "tst_match.moc"
