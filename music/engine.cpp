@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
@@ -32,8 +33,7 @@ void forwardLog(int level, const char *message, void *) {
 }
 
 QStringList soundFontCandidates() {
-    if (g_soundFontOverride)
-        return {*g_soundFontOverride};
+    if (g_soundFontOverride) return {*g_soundFontOverride};
     // A SoundFont shipped beside the program wins; otherwise the General MIDI
     // sets that Debian's sound-font packages install.
     const QString dir = QCoreApplication::applicationDirPath();
@@ -113,43 +113,37 @@ public:
 
     // Called with the lock held, also by the engine's shutdown.
     void release() {
-        if (!m_player)
-            return;
+        if (!m_player) return;
         fluid_player_stop(m_player);
         delete_fluid_player(m_player);
         m_player = nullptr;
-        if (A::synth)
-            fluid_synth_all_notes_off(A::synth, -1);
+        if (A::synth) fluid_synth_all_notes_off(A::synth, -1);
     }
 
     void play(int tick, quint64 generation) override {
         std::lock_guard guard(A::lock);
-        if (!m_player)
-            return;
+        if (!m_player) return;
         m_generation = generation;
         m_start = tick;
         m_moved = false;
         m_endPosted = false;
         // A seek on a running player may be refused while an earlier one is
         // pending; on a halted player it always takes.
-        if (fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING)
-            fluid_player_stop(m_player);
+        if (fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) fluid_player_stop(m_player);
         fluid_player_seek(m_player, tick);
         fluid_player_play(m_player);
     }
 
     void stop() override {
         std::lock_guard guard(A::lock);
-        if (!m_player)
-            return;
+        if (!m_player) return;
         fluid_player_stop(m_player);
         fluid_synth_all_notes_off(A::synth, -1);
     }
 
     int position(int length) const override {
         std::lock_guard guard(A::lock);
-        if (m_endPosted)
-            return length;
+        if (m_endPosted) return length;
         // Until the audio thread has acted on the last play, the player still
         // reports where it was before it.
         const int tick = m_moved && m_player ? fluid_player_get_current_tick(m_player) : m_start;
@@ -186,11 +180,9 @@ private:
 } // namespace
 
 int EngineAccess::render(void *, int len, int, float **, int nout, float **out) {
-    if (nout < 2)
-        return FLUID_OK;
+    if (nout < 2) return FLUID_OK;
     std::lock_guard guard(lock);
-    if (!synth)
-        return FLUID_OK; // the driver has zeroed the buffers: silence
+    if (!synth) return FLUID_OK; // the driver has zeroed the buffers: silence
     // Reverb and chorus go into the same two buffers as the dry sound.
     float *stereo[2] = {out[0], out[1]};
     return fluid_synth_process(synth, len, 2, stereo, 2, stereo);
@@ -211,7 +203,7 @@ void EngineAccess::start() {
         if (s) {
             fluid_settings_setint(s, "synth.cpu-cores", 1);
             fluid_settings_setint(s, "synth.polyphony", 64);
-            fluid_settings_setnum(s, "synth.gain", 0.5);
+            fluid_settings_setnum(s, "synth.gain", 0.8);
             // Resetting the synthesizer at a tune's end would also cut off
             // whatever another player is sounding.
             fluid_settings_setint(s, "player.reset-synth", 0);
@@ -220,40 +212,34 @@ void EngineAccess::start() {
         bool loaded = false;
         for (const QString &font : fonts) {
             const QByteArray path = QFile::encodeName(font);
-            if (syn && QFileInfo(font).isFile() && fluid_is_soundfont(path.constData())
-                && fluid_synth_sfload(syn, path.constData(), 1) != FLUID_FAILED) {
+            if (syn && QFileInfo(font).isFile() && fluid_is_soundfont(path.constData()) &&
+                fluid_synth_sfload(syn, path.constData(), 1) != FLUID_FAILED) {
                 loaded = true;
                 break;
             }
         }
         if (loaded && !offline) {
             for (const QString &name : drivers) {
-                if (fluid_settings_setstr(s, "audio.driver", name.toLatin1().constData())
-                    != FLUID_OK)
+                if (fluid_settings_setstr(s, "audio.driver", name.toLatin1().constData()) !=
+                    FLUID_OK)
                     continue;
                 drv = new_fluid_audio_driver2(s, &EngineAccess::render, nullptr);
-                if (drv)
-                    break;
+                if (drv) break;
             }
         }
         if (!loaded || (!offline && !drv)) {
-            if (drv)
-                delete_fluid_audio_driver(drv);
+            if (drv) delete_fluid_audio_driver(drv);
             drv = nullptr;
-            if (syn)
-                delete_fluid_synth(syn);
+            if (syn) delete_fluid_synth(syn);
             syn = nullptr;
         }
 
         std::unique_lock guard(lock);
         if (abandoned) {
             guard.unlock();
-            if (drv)
-                delete_fluid_audio_driver(drv);
-            if (syn)
-                delete_fluid_synth(syn);
-            if (s)
-                delete_fluid_settings(s);
+            if (drv) delete_fluid_audio_driver(drv);
+            if (syn) delete_fluid_synth(syn);
+            if (s) delete_fluid_settings(s);
             workerDone = true;
             return;
         }
@@ -266,8 +252,7 @@ void EngineAccess::start() {
 }
 
 void EngineAccess::adopt() {
-    if (engine->m_state != Engine::State::Starting)
-        return;
+    if (engine->m_state != Engine::State::Starting) return;
     {
         std::lock_guard guard(lock);
         engine->m_state = synth ? Engine::State::Ready : Engine::State::Silent;
@@ -290,18 +275,15 @@ void EngineAccess::shutdown() {
         else
             worker.detach();
     }
-    if (driver)
-        delete_fluid_audio_driver(driver);
+    if (driver) delete_fluid_audio_driver(driver);
     std::lock_guard guard(lock);
     driver = nullptr;
     for (FluidDeck *deck : decks)
         deck->release();
     decks.clear();
-    if (synth)
-        delete_fluid_synth(synth);
+    if (synth) delete_fluid_synth(synth);
     synth = nullptr;
-    if (settings)
-        delete_fluid_settings(settings);
+    if (settings) delete_fluid_settings(settings);
     settings = nullptr;
     engine->m_state = Engine::State::Silent;
 }
@@ -323,16 +305,13 @@ Engine &Engine::instance() {
 
 std::unique_ptr<Deck> Engine::load(const QByteArray &midi, QObject *context,
                                    std::function<void(quint64)> ended) {
-    if (m_state != State::Ready)
-        return nullptr;
+    if (m_state != State::Ready) return nullptr;
     std::lock_guard guard(A::lock);
-    if (!A::synth)
-        return nullptr;
+    if (!A::synth) return nullptr;
     fluid_player_t *player = new_fluid_player(A::synth);
-    if (!player)
-        return nullptr;
-    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size()))
-        != FLUID_OK) {
+    if (!player) return nullptr;
+    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
+        FLUID_OK) {
         delete_fluid_player(player);
         return nullptr;
     }
@@ -353,8 +332,7 @@ void useSoundFont(const QString &path) { detail::g_soundFontOverride = path; }
 
 bool waitUntilReady() {
     detail::Engine &engine = detail::Engine::instance();
-    if (A::worker.joinable())
-        A::worker.join();
+    if (A::worker.joinable()) A::worker.join();
     QCoreApplication::sendPostedEvents(&engine, QEvent::MetaCall);
     return engine.state() == detail::Engine::State::Ready;
 }
@@ -362,14 +340,12 @@ bool waitUntilReady() {
 int sampleRate() {
     double rate = 44100.0;
     std::lock_guard guard(A::lock);
-    if (A::settings)
-        fluid_settings_getnum(A::settings, "synth.sample-rate", &rate);
+    if (A::settings) fluid_settings_getnum(A::settings, "synth.sample-rate", &rate);
     return static_cast<int>(rate);
 }
 
 std::vector<float> renderSeconds(double seconds) {
-    if (!detail::g_offline)
-        return {};
+    if (!detail::g_offline) return {};
     const int rate = sampleRate();
     const auto total = static_cast<std::size_t>(std::lround(seconds * rate));
     std::vector<float> out(total, 0.0f);

@@ -25,9 +25,7 @@ public:
         }
         return static_cast<quint8>(m_data[m_pos++]);
     }
-    quint8 peek() const {
-        return m_pos < m_end ? static_cast<quint8>(m_data[m_pos]) : 0;
-    }
+    quint8 peek() const { return m_pos < m_end ? static_cast<quint8>(m_data[m_pos]) : 0; }
     quint32 be(int bytes) {
         quint32 v = 0;
         for (int i = 0; i < bytes; ++i)
@@ -40,8 +38,7 @@ public:
         for (int i = 0; i < 4; ++i) {
             const quint8 b = byte();
             v = (v << 7) | (b & 0x7f);
-            if (!(b & 0x80))
-                return v;
+            if (!(b & 0x80)) return v;
         }
         m_ok = false;
         return 0;
@@ -78,8 +75,7 @@ std::optional<quint64> trackLength(Reader &r) {
         if (status == 0xff) {
             const quint8 type = r.byte();
             r.skip(r.vlq());
-            if (type == 0x2f)
-                break;
+            if (type == 0x2f) break;
         } else if (status == 0xf0 || status == 0xf7) {
             r.skip(r.vlq());
         } else if (status >= 0xf0) {
@@ -89,8 +85,7 @@ std::optional<quint64> trackLength(Reader &r) {
             const quint8 kind = status & 0xf0;
             r.skip(kind == 0xc0 || kind == 0xd0 ? 1 : 2);
         }
-        if (!r.ok())
-            return std::nullopt;
+        if (!r.ok()) return std::nullopt;
     }
     return r.ok() ? std::optional(ticks) : std::nullopt;
 }
@@ -99,8 +94,7 @@ std::optional<quint64> trackLength(Reader &r) {
 
 std::optional<int> midiLength(const QByteArray &data) {
     Reader head(data, 0, data.size());
-    if (head.be(4) != 0x4d546864 /* MThd */)
-        return std::nullopt;
+    if (head.be(4) != 0x4d546864 /* MThd */) return std::nullopt;
     const quint32 headerSize = head.be(4);
     head.be(2); // format
     const quint32 tracks = head.be(2);
@@ -125,12 +119,10 @@ std::optional<int> midiLength(const QByteArray &data) {
         ++found;
         Reader track(data, body, pos);
         const auto length = trackLength(track);
-        if (!length)
-            return std::nullopt;
+        if (!length) return std::nullopt;
         longest = std::max(longest, *length);
     }
-    if (longest == 0 || longest > static_cast<quint64>(INT32_MAX))
-        return std::nullopt;
+    if (longest == 0 || longest > static_cast<quint64>(INT32_MAX)) return std::nullopt;
     return static_cast<int>(longest);
 }
 

@@ -28,25 +28,22 @@ struct Player::Impl {
     QString tune;
     bool open = false;
     bool playing = false;
-    bool read = false;            // the tune has been looked for
-    QByteArray midi;              // empty when the tune is missing or broken
-    int length = 0;               // 0 when the tune is missing or broken
-    std::optional<int> from;      // start point set for the next play
-    int rest = 0;                 // position while not playing
-    int start = 0;                // where the current play began
-    quint64 generation = 0;       // tells a current end from a stale one
+    bool read = false;       // the tune has been looked for
+    QByteArray midi;         // empty when the tune is missing or broken
+    int length = 0;          // 0 when the tune is missing or broken
+    std::optional<int> from; // start point set for the next play
+    int rest = 0;            // position while not playing
+    int start = 0;           // where the current play began
+    quint64 generation = 0;  // tells a current end from a stale one
     std::unique_ptr<detail::Deck> deck;
 
     void readTune() {
-        if (read)
-            return;
+        if (read) return;
         read = true;
         initTunes();
-        if (tune.isEmpty() || tune.contains(QLatin1Char('/')))
-            return;
+        if (tune.isEmpty() || tune.contains(QLatin1Char('/'))) return;
         QFile file(QStringLiteral(":/midi/") + tune);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
+        if (!file.open(QIODevice::ReadOnly)) return;
         const QByteArray data = file.readAll();
         if (const auto ticks = detail::midiLength(data)) {
             midi = data;
@@ -57,21 +54,16 @@ struct Player::Impl {
     // Brings the sound in line with the commands given so far; a no-op until
     // the engine is ready, and for good when there is nothing to hear.
     void realise() {
-        if (!open || midi.isEmpty())
-            return;
+        if (!open || midi.isEmpty()) return;
         if (!deck) {
-            deck = detail::Engine::instance().load(
-                midi, q, [this](quint64 g) { ended(g); });
-            if (!deck)
-                return;
+            deck = detail::Engine::instance().load(midi, q, [this](quint64 g) { ended(g); });
+            if (!deck) return;
         }
-        if (playing)
-            deck->play(start, generation);
+        if (playing) deck->play(start, generation);
     }
 
     void ended(quint64 g) {
-        if (g == generation && playing)
-            emit q->notify(endOfTune);
+        if (g == generation && playing) emit q->notify(endOfTune);
     }
 
     void postEnd() {
@@ -80,8 +72,7 @@ struct Player::Impl {
     }
 
     int position() const {
-        if (!playing)
-            return rest;
+        if (!playing) return rest;
         return deck ? deck->position(length) : start;
     }
 };
@@ -115,9 +106,10 @@ void Player::open() {
 }
 
 void Player::play() {
-    if (!d->open)
-        return;
-    const int start = std::clamp(d->from.value_or(d->rest), 0, d->length);
+    if (!d->open) return;
+    const int here = d->playing ? d->position() : d->rest;
+    if (d->playing && !d->from && here < d->length) return; // already under way
+    const int start = std::clamp(d->from.value_or(here), 0, d->length);
     d->from.reset();
     d->playing = true;
     d->start = start;
@@ -127,24 +119,19 @@ void Player::play() {
         d->postEnd();
         return;
     }
-    if (d->deck)
-        d->deck->play(start, d->generation);
+    if (d->deck) d->deck->play(start, d->generation);
 }
 
 void Player::stop() {
-    if (!d->open)
-        return;
-    if (d->playing)
-        d->rest = d->position();
+    if (!d->open) return;
+    if (d->playing) d->rest = d->position();
     d->playing = false;
     ++d->generation;
-    if (d->deck)
-        d->deck->stop();
+    if (d->deck) d->deck->stop();
 }
 
 void Player::close() {
-    if (!d->open)
-        return;
+    if (!d->open) return;
     stop();
     d->deck.reset();
     d->open = false;

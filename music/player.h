@@ -23,8 +23,8 @@ public:
     void stop();  // halt, silencing held notes; nothing if not open
     void close(); // halt and release; nothing if not open
 
-    int position() const; // current position, in ticks
-    int length() const;   // length of the open tune, in ticks
+    int position() const;   // current position, in ticks
+    int length() const;     // length of the open tune, in ticks
     void setFrom(int tick); // start point of the next play()
 
     // The state the commands have put the player in, the same whether or not

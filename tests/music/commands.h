@@ -23,11 +23,11 @@ inline void addCommandRows() {
     QTest::newRow("stop and close on a never opened player") << "stop close" << false << false;
     QTest::newRow("play after close") << "open play close play" << false << false;
     QTest::newRow("stop and play after close") << "open close stop play" << false << false;
-    QTest::newRow("closed player opens and plays again") << "open play close open play" << true
-                                                         << true;
+    QTest::newRow("closed player opens and plays again")
+        << "open play close open play" << true << true;
     QTest::newRow("open on an open player halts") << "open play open" << true << false;
-    QTest::newRow("open on an open player then play plays") << "open play open play" << true
-                                                            << true;
+    QTest::newRow("open on an open player then play plays")
+        << "open play open play" << true << true;
     QTest::newRow("play after stop plays on") << "open play stop play" << true << true;
     QTest::newRow("play twice keeps playing") << "open play play" << true << true;
 }

@@ -25,8 +25,7 @@ inline std::size_t samples(double seconds) {
 
 inline double rms(const std::vector<float> &s, std::size_t from, std::size_t to) {
     to = std::min(to, s.size());
-    if (from >= to)
-        return 0.0;
+    if (from >= to) return 0.0;
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i)
         sum += double(s[i]) * s[i];
@@ -47,8 +46,7 @@ inline double tailLoudness(double total, double seconds) {
 template <class Done> bool renderUntil(std::vector<float> &out, Done done, double limit) {
     const double slice = 64.0 / music::testing::sampleRate();
     for (double t = 0; t < limit; t += slice) {
-        if (done())
-            return true;
+        if (done()) return true;
         const auto s = music::testing::renderSeconds(slice);
         out.insert(out.end(), s.begin(), s.end());
     }

@@ -4,6 +4,7 @@
 #include "music/player.h"
 #include "music/testing.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -106,6 +107,22 @@ private slots:
         QVERIFY(player.position() > halted);
     }
 
+    void playWhilePlayingGoesOnUnlessGivenAStartPoint() {
+        Player player(QStringLiteral("corvello20.mid"));
+        player.open();
+        player.play();
+        music::testing::renderSeconds(2.0);
+        const int before = player.position();
+        player.play();
+        QVERIFY(player.position() >= before);
+        player.setFrom(0);
+        player.play();
+        QCOMPARE(player.position(), 0);
+        music::testing::renderSeconds(0.5);
+        QVERIFY(player.position() > 0);
+        QVERIFY(player.position() < before);
+    }
+
     void notifyComesOnTheGuiThreadOnceTheEndIsReached() {
         Player player(QStringLiteral("corvello10.mid"));
         player.open();
@@ -120,7 +137,8 @@ private slots:
         });
         player.play();
         std::vector<float> heard;
-        QVERIFY(sound::renderUntil(heard, [&] { return calls > 0; }, 10.0));
+        QVERIFY(sound::renderUntil(
+            heard, [&] { return calls > 0; }, 10.0));
         QCOMPARE(atNotify, player.length());
         QVERIFY(onGuiThread);
         QVERIFY(sound::rms(heard) > sound::audible);
@@ -136,10 +154,13 @@ private slots:
         player.open();
         player.play();
         std::vector<float> heard;
-        QVERIFY(sound::renderUntil(heard, [&] { return notified.count() > 0; }, 10.0));
+        QVERIFY(sound::renderUntil(
+            heard, [&] { return notified.count() > 0; }, 10.0));
         player.stop();
         player.play();
-        QTRY_COMPARE(notified.count(), 2);
+        QCOMPARE(notified.count(), 1); // never from inside the command
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(notified.count(), 2);
         QCOMPARE(player.position(), player.length());
     }
 
@@ -150,7 +171,8 @@ private slots:
         player.open();
         player.play();
         std::vector<float> heard;
-        QVERIFY(sound::renderUntil(heard, [&] { return notified.count() > 0; }, 60.0));
+        QVERIFY(sound::renderUntil(
+            heard, [&] { return notified.count() > 0; }, 60.0));
         const std::size_t loopAt = heard.size();
         const auto after = music::testing::renderSeconds(3.0);
 
