@@ -81,7 +81,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, transparent);
 
-        QCOMPARE(QString::fromLatin1(assets::pictureName(id).data()), QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(QString::fromLatin1(assets::pictureName(id).data(), qsizetype(assets::pictureName(id).size())), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(assets::pictureSize(id), size);
         QCOMPARE(assets::isTransparent(id), transparent);
 
@@ -149,7 +149,7 @@ private slots:
     void cursors() {
         QFETCH(CursorId, id);
         QFETCH(QPoint, hotSpot);
-        QCOMPARE(QString::fromLatin1(assets::cursorName(id).data()), QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(QString::fromLatin1(assets::cursorName(id).data(), qsizetype(assets::cursorName(id).size())), QString::fromLatin1(QTest::currentDataTag()));
         const QCursor c = assets::cursor(id);
         QCOMPARE(c.shape(), Qt::BitmapCursor);
         QCOMPARE(c.hotSpot(), hotSpot);

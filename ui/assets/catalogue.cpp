@@ -9,7 +9,7 @@
 #include <QSvgRenderer>
 
 #include <array>
-#include <cmath>
+#include <string>
 
 // Q_INIT_RESOURCE declares a function of the global namespace, so it cannot
 // be expanded inside namespace assets.
@@ -91,7 +91,19 @@ QStringList &loadedFamilies() {
 
 const PictureRow &row(PictureId id) { return kPictures[static_cast<size_t>(id)]; }
 
+// The resources live in a static library, so they must be registered
+// explicitly; doing it on first use too keeps a forgotten initialise() from
+// turning every picture blank.
+void ensureResources() {
+    static const bool registered = [] {
+        registerAssetResources();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QString resourcePath(std::string_view file) {
+    ensureResources();
     return QStringLiteral(":/assets/") + QString::fromLatin1(file.data(), qsizetype(file.size()));
 }
 
@@ -99,8 +111,10 @@ qreal renderRatio() {
     return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
 }
 
+// Rounded to the nearest pixel, not up, so that dividing by the ratio again
+// gives back the logical size even on fractional ratios such as 1.25.
 QSize deviceSize(QSize logical, qreal ratio) {
-    return QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
 // Opaque pictures are drawn onto an image without an alpha channel, so that
@@ -125,7 +139,7 @@ QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
     return source.convertToFormat(QImage::Format_RGB32);
 }
 
-QPixmap render(const PictureRow &r, qreal ratio) {
+QImage render(const PictureRow &r, qreal ratio) {
     const QString path = resourcePath(r.file);
     QImage image;
     switch (r.source) {
@@ -133,9 +147,8 @@ QPixmap render(const PictureRow &r, qreal ratio) {
     case Source::MirroredSvg: image = renderSvg(path, r.size, ratio, r.transparent).mirrored(true, false); break;
     case Source::Raster: image = renderRaster(path, r.size, ratio); break;
     }
-    QPixmap pm = QPixmap::fromImage(std::move(image));
-    pm.setDevicePixelRatio(ratio);
-    return pm;
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 QPixmap renderCursor(const CursorRow &c) {
@@ -153,7 +166,7 @@ void initialise() {
     if (done)
         return;
     done = true;
-    registerAssetResources();
+    ensureResources();
     for (std::string_view file : kFontFiles) {
         const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
@@ -166,20 +179,21 @@ void initialise() {
 }
 
 tk::PicturePtr loadPicture(PictureId id) {
-    // Rendering is done once per asset and pixel ratio; each instance shares
-    // the pixels (QPixmap is implicitly shared) but is an object of its own.
+    // Each asset is rendered once per pixel ratio. The cache keeps images,
+    // not pixmaps, because it outlives the application object and a pixmap
+    // must not.
     struct Rendered {
-        QPixmap pixmap;
+        QImage image;
         qreal ratio = 0;
     };
     static std::array<Rendered, kPictureCount> rendered;
     Rendered &slot = rendered[static_cast<size_t>(id)];
     const qreal ratio = renderRatio();
-    if (slot.pixmap.isNull() || slot.ratio != ratio) {
-        slot.pixmap = render(row(id), ratio);
+    if (slot.image.isNull() || slot.ratio != ratio) {
+        slot.image = render(row(id), ratio);
         slot.ratio = ratio;
     }
-    return std::make_shared<const tk::Picture>(slot.pixmap);
+    return std::make_shared<const tk::Picture>(QPixmap::fromImage(slot.image));
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }
