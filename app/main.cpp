@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
     app::initialise();
-    app::startUp();
+    app::Screens screens;
+    app::startUp(screens);
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "game/form1.h"
+#include "app/screens.h"
 #include "ui/assets/catalogue.h"
 
 #include <QApplication>
@@ -12,9 +12,6 @@ void initialise() {
     QApplication::setWindowIcon(assets::programIcon());
 }
 
-void startUp() {
-    auto *form1 = new game::Form1;
-    form1->showScreen();
-}
+void startUp(Screens &screens) { screens.startUp(); }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace tk {
 
@@ -63,6 +64,63 @@ void Form::unload() {
     deleteLater();
 }
 
+void Form::setInputEnabled(bool on) {
+    if (on == m_inputEnabled)
+        return;
+    m_inputEnabled = on;
+    // Filtering at the application catches input on its way to the window
+    // itself, before Qt hands it to a control, starts a tool tip or moves the
+    // focus.
+    if (on)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
+}
+
+namespace {
+
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool Form::eventFilter(QObject *watched, QEvent *event) {
+    if (m_inputEnabled || !isInput(event->type()))
+        return false;
+    return watched == windowHandle() ||
+           (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this);
+}
+
 void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
@@ -71,7 +129,8 @@ void Form::paintEvent(QPaintEvent *) {
 }
 
 void Form::closeEvent(QCloseEvent *e) {
-    if (onCloseRequest && !onCloseRequest()) {
+    // A disabled screen refuses a close as it refuses every other input.
+    if (!m_inputEnabled || (onCloseRequest && !onCloseRequest())) {
         e->ignore();
         return;
     }

@@ -53,10 +53,17 @@ public:
     // Mouse moves over the bare window, not over a control.
     std::function<void()> onMouseMove;
 
+    // The screen's Enabled flag. While it is off the window takes no mouse or
+    // keyboard input and refuses close requests, yet it is drawn exactly as
+    // before: QWidget::setEnabled(false) would grey its buttons.
+    void setInputEnabled(bool on);
+    bool inputEnabled() const { return m_inputEnabled; }
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void closeEvent(QCloseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QHash<QString, QWidget *> m_controls;
@@ -65,6 +72,7 @@ private:
     PicturePtr m_picture;
     bool m_centred = false;
     bool m_unloading = false;
+    bool m_inputEnabled = true;
 };
 
 // Ends the program: every window disappears at once and no further handler

@@ -61,6 +61,9 @@ struct ScreenLayout {
 // Tab key through them and puts the focus on the first control that takes it.
 void build(tk::Form &form, const ScreenLayout &layout);
 
-const ScreenLayout &form1Layout();
+const ScreenLayout &form1Layout(); // play screen
+const ScreenLayout &form2Layout(); // title screen
+const ScreenLayout &form3Layout(); // instructions
+const ScreenLayout &form4Layout(); // info screen
 
 } // namespace ui

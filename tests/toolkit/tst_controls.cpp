@@ -41,6 +41,7 @@ private slots:
     void boxPrintsLinesAndClears();
     void unloadSilencesAtOnceAndDestroysAfterTheHandler();
     void frameCloseUnloadsUnlessRefused();
+    void disabledScreenTakesNoInputAndLooksTheSame();
 };
 
 void ControlsTest::twipsBecomePixelsInOnePlace_data() {
@@ -387,6 +388,55 @@ void ControlsTest::frameCloseUnloadsUnlessRefused() {
     settle();
     QVERIFY(!closed);
     delete kept;
+}
+
+void ControlsTest::disabledScreenTakesNoInputAndLooksTheSame() {
+    tk::Form form;
+    form.resize(200, 120);
+    form.setBackColor(Qt::white);
+    auto *button = new tk::PushButton(&form);
+    button->setText("info");
+    button->setGeometry(10, 10, 80, 30);
+    auto *label = new tk::Label(&form);
+    label->setCaption("OK");
+    label->setGeometry(100, 10, 80, 30);
+    auto *box = new tk::AnswerBox(&form);
+    box->setGeometry(10, 60, 80, 30);
+    int clicks = 0, moves = 0, keys = 0;
+    button->onClick = [&] { ++clicks; };
+    label->onClick = [&] { ++clicks; };
+    label->onMouseMove = [&] { ++moves; };
+    form.onMouseMove = [&] { ++moves; };
+    box->onKeyUp = [&](int, Qt::KeyboardModifiers) { ++keys; };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    const QImage before = form.grab().toImage();
+
+    form.setInputEnabled(false);
+    QVERIFY(!form.inputEnabled());
+    QCOMPARE(form.grab().toImage(), before); // nothing greyed
+    for (const QPoint &p : {QPoint(50, 25), QPoint(140, 25), QPoint(150, 100)}) {
+        QTest::mouseMove(form.windowHandle(), p);
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, p);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_Space);
+    QTest::keyClick(box, Qt::Key_5);
+    form.close();
+    settle();
+    QCOMPARE(clicks, 0);
+    QCOMPARE(moves, 0);
+    QCOMPARE(keys, 0);
+    QCOMPARE(box->text(), QString());
+    QVERIFY(form.isVisible());
+
+    // Switched back on, the same window answers again.
+    form.setInputEnabled(true);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(140, 25));
+    QTest::keyClick(box, Qt::Key_5);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(keys, 1);
+    QCOMPARE(box->text(), QString("5"));
 }
 
 QTEST_MAIN(ControlsTest)

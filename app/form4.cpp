@@ -1,0 +1,48 @@
+#include "app/form4.h"
+
+#include "app/form2.h"
+#include "app/screens.h"
+#include "music/player.h"
+#include "toolkit/label.h"
+#include "ui/layout.h"
+
+namespace app {
+
+Form4::Form4(Screens &screens) : m_screens(screens) {
+    ui::build(*this, ui::form4Layout());
+
+    Label1 = control<tk::Label>(QStringLiteral("Label1"));
+    Label2 = control<tk::Label>(QStringLiteral("Label2"));
+    Label3 = control<tk::Label>(QStringLiteral("Label3"));
+
+    Label1->onClick = [this] { ok(); };
+    // The hover frame: only "OK" puts it on, and only the background, the web
+    // line and the heading take it off. The contact lines consume their moves
+    // without a handler, so passing over them leaves the frame as it is.
+    Label1->onMouseMove = [this] { frameOk(); };
+    Label2->onMouseMove = [this] { noFrame(); };
+    Label3->onMouseMove = [this] { noFrame(); };
+    onMouseMove = [this] { noFrame(); };
+
+    // Leaving through the window frame must not strand the title screen
+    // disabled and silent: it is the same as "OK".
+    onCloseRequest = [this] {
+        ok();
+        return true;
+    };
+}
+
+Form4::~Form4() = default;
+
+void Form4::ok() {
+    m_screens.form2()->setInputEnabled(true);
+    unload();
+    m_screens.form2()->MMControl1->open();
+    m_screens.form2()->MMControl1->play();
+}
+
+void Form4::frameOk() { Label1->setBorderStyle(1); }
+
+void Form4::noFrame() { Label1->setBorderStyle(0); }
+
+} // namespace app

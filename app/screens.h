@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+
+namespace game {
+class Form1;
+}
+namespace tk {
+class Form;
+}
+
+namespace app {
+
+class Form2;
+class Form3;
+class Form4;
+
+enum class Screen { Form1, Form2, Form3, Form4 };
+
+// The program's four screens, each existing at most once. Addressing a
+// screen through its accessor loads it if it is not loaded, which runs its
+// load step, just as showing it would; a screen that is unloading counts as
+// gone. Handlers that move between screens go through here.
+class Screens {
+public:
+    Screens() = default;
+    Screens(const Screens &) = delete;
+    Screens &operator=(const Screens &) = delete;
+    // Destroys the screens still loaded without running any of their steps:
+    // by then the program has ended.
+    ~Screens();
+
+    game::Form1 *form1(); // play screen
+    Form2 *form2();       // title screen
+    Form3 *form3();       // instructions
+    Form4 *form4();       // info screen
+
+    // The screen if it is loaded, without loading it.
+    tk::Form *ifLoaded(Screen which) const;
+    bool isLoaded(Screen which) const { return ifLoaded(which) != nullptr; }
+
+    // The program's start: the title screen, loaded and shown.
+    void startUp();
+
+    // "INDIETRO" on the play screen: back to the title screen and its tune.
+    void indietro();
+
+private:
+    // A close through a window frame unloads the screen; when it was the last
+    // one loaded, the program ends there rather than idling with no window.
+    void closeThroughFrame(tk::Form &form);
+    bool anyLoaded() const;
+
+    QPointer<game::Form1> m_form1;
+    QPointer<Form2> m_form2;
+    QPointer<Form3> m_form3;
+    QPointer<Form4> m_form4;
+};
+
+} // namespace app

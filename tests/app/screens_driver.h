@@ -1,0 +1,156 @@
+#pragma once
+
+// Drives the four screens as a child would: every click goes through the
+// window, so that stacking decides which control it reaches.
+
+#include "support/testsupport.h"
+
+#include "app/form2.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "app/screens.h"
+#include "game/form1.h"
+#include "music/player.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/pushbutton.h"
+
+#include <QCloseEvent>
+#include <QStringList>
+#include <QWindow>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(app::Screen)
+
+namespace driver {
+
+inline const char *screenName(app::Screen which) {
+    switch (which) {
+    case app::Screen::Form1:
+        return "Form1";
+    case app::Screen::Form2:
+        return "Form2";
+    case app::Screen::Form3:
+        return "Form3";
+    case app::Screen::Form4:
+        return "Form4";
+    }
+    return "?";
+}
+
+inline constexpr app::Screen kAll[] = {app::Screen::Form1, app::Screen::Form2, app::Screen::Form3,
+                                       app::Screen::Form4};
+
+// "Form2 Form4": the screens loaded (and, if asked, visible), in number order.
+inline QString loadedScreens(const app::Screens &screens, bool visibleOnly) {
+    QStringList names;
+    for (app::Screen which : kAll)
+        if (tk::Form *form = screens.ifLoaded(which); form && (!visibleOnly || form->isVisible()))
+            names << screenName(which);
+    return names.join(' ');
+}
+
+// "Form2.MMControl1 playing": every tune player that is open, and whether it
+// plays.
+inline QString openPlayers(const app::Screens &screens) {
+    QStringList open;
+    auto note = [&](const char *screen, const char *name, const music::Player *player) {
+        if (player && player->isOpen())
+            open << QStringLiteral("%1.%2 %3")
+                        .arg(screen, name, player->isPlaying() ? "playing" : "stopped");
+    };
+    if (auto *form1 = static_cast<game::Form1 *>(screens.ifLoaded(app::Screen::Form1))) {
+        note("Form1", "MMControl1", form1->MMControl1);
+        note("Form1", "MMControl2", form1->MMControl2);
+        note("Form1", "MMControl3", form1->MMControl3);
+        note("Form1", "MMControl4", form1->MMControl4);
+    }
+    if (auto *form2 = static_cast<app::Form2 *>(screens.ifLoaded(app::Screen::Form2)))
+        note("Form2", "MMControl1", form2->MMControl1);
+    return open.join(", ");
+}
+
+// The control a click at this point reaches, "" for the bare window.
+inline QString nameAt(tk::Form *form, QPoint point) {
+    const QWidget *w = form->childAt(point);
+    return w ? w->objectName() : QString();
+}
+
+// Clicks at a point of a screen's window, wherever the pointer lands.
+inline void clickAt(tk::Form *form, QPoint point) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point);
+    testsupport::settle();
+}
+
+// Clicks a control where a child would aim: its middle, which must be
+// reachable there.
+inline void click(tk::Form *form, QWidget *control) {
+    const QPoint point = control->geometry().center();
+    QCOMPARE(nameAt(form, point), control->objectName());
+    clickAt(form, point);
+}
+
+// A close request from the window frame, as the window system sends it.
+inline void closeThroughFrame(tk::Form *form) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form->windowHandle(), &close);
+    testsupport::settle();
+}
+
+// A point of the title picture that only the click area lies over.
+inline constexpr QPoint kTitleArea{300, 230};
+
+// One move of a child, by a short name.
+inline void act(app::Screens &screens, const QString &action) {
+    auto *title = static_cast<app::Form2 *>(screens.ifLoaded(app::Screen::Form2));
+    auto *instructions = static_cast<app::Form3 *>(screens.ifLoaded(app::Screen::Form3));
+    auto *info = static_cast<app::Form4 *>(screens.ifLoaded(app::Screen::Form4));
+    auto *play = static_cast<game::Form1 *>(screens.ifLoaded(app::Screen::Form1));
+    const bool onTitle = action == "title" || action == "notice" || action == "instructions" ||
+                         action == "info" || action == "home";
+    const bool onInstructions = action == "tanabrilla" || action == "home3";
+    const bool onPlay = action == "indietro" || action == "esci";
+    QVERIFY2(!onTitle || title, qPrintable(action));
+    QVERIFY2(!onInstructions || instructions, qPrintable(action));
+    QVERIFY2(!onPlay || play, qPrintable(action));
+    QVERIFY2(action != "ok" || info, qPrintable(action));
+
+    if (action == "title") { // the title picture, away from the rabbit and the birds
+        QCOMPARE(nameAt(title, kTitleArea), QString("Label1"));
+        clickAt(title, kTitleArea);
+    } else if (action == "notice")
+        click(title, title->Label2);
+    else if (action == "instructions")
+        click(title, title->Image9);
+    else if (action == "info")
+        click(title, title->Command1);
+    else if (action == "home")
+        click(title, title->Image7);
+    else if (action == "tanabrilla")
+        click(instructions, instructions->Command2);
+    else if (action == "home3")
+        click(instructions, instructions->Image7);
+    else if (action == "ok")
+        click(info, info->Label1);
+    else if (action == "indietro")
+        click(play, play->Image41);
+    else if (action == "esci")
+        click(play, play->Command2);
+    else
+        QFAIL(qPrintable("unknown action " + action));
+}
+
+inline void actAll(app::Screens &screens, const QString &actions) {
+    for (const QString &action : actions.split(' ', Qt::SkipEmptyParts)) {
+        act(screens, action);
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
+inline bool anyWindowVisible() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return true;
+    return false;
+}
+
+} // namespace driver

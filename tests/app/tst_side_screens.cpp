@@ -1,0 +1,407 @@
+#include "screens_driver.h"
+
+#include "app/startup.h"
+#include "toolkit/form.h"
+#include "toolkit/units.h"
+#include "ui/assets/catalogue.h"
+#include "ui/layout.h"
+
+#include <QFontMetrics>
+#include <QPointer>
+
+#include <memory>
+
+using namespace testsupport;
+using app::Screen;
+
+class SideScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::initialise(); }
+    void init();
+    void cleanup();
+
+    void everyTextIsExactlyAsWritten_data();
+    void everyTextIsExactlyAsWritten();
+    void eachScreenHoldsItsControlsAndNoOthers_data();
+    void eachScreenHoldsItsControlsAndNoOthers();
+    void unstretchedPicturesKeepTheirNaturalSize_data();
+    void unstretchedPicturesKeepTheirNaturalSize();
+    void clickableControlsShowTheHand_data();
+    void clickableControlsShowTheHand();
+    void focusStartsWhereAChildWouldPressFirst_data();
+    void focusStartsWhereAChildWouldPressFirst();
+    void clicksOnTheTitleReachWhatLiesOnTop_data();
+    void clicksOnTheTitleReachWhatLiesOnTop();
+    void hoverFrameFollowsOnlyItsOwnLabels_data();
+    void hoverFrameFollowsOnlyItsOwnLabels();
+    void chosenTextsFitTheirLabels();
+    void objectBoxIsDrawnAndInert();
+
+private:
+    tk::Form *open(Screen which);
+    std::unique_ptr<app::Screens> screens;
+};
+
+namespace {
+
+const ui::ScreenLayout *layoutOf(Screen which) {
+    switch (which) {
+    case Screen::Form1:
+        return &ui::form1Layout();
+    case Screen::Form2:
+        return &ui::form2Layout();
+    case Screen::Form3:
+        return &ui::form3Layout();
+    case Screen::Form4:
+        return &ui::form4Layout();
+    }
+    return nullptr;
+}
+
+// Caption, text or tool tip of a control, or the window's caption for "".
+QString textOf(tk::Form *form, const QString &control, const QString &property) {
+    if (control.isEmpty()) return form->windowTitle();
+    QWidget *w = form->controlNamed(control);
+    if (!w) return QStringLiteral("<missing>");
+    if (property == "tip") return w->toolTip();
+    if (auto *label = dynamic_cast<tk::Label *>(w)) return label->caption();
+    if (auto *button = dynamic_cast<tk::PushButton *>(w)) return button->text();
+    return QStringLiteral("<no text>");
+}
+
+} // namespace
+
+void SideScreensTest::init() {
+    tk::resetProgramEnded();
+    screens = std::make_unique<app::Screens>();
+}
+
+void SideScreensTest::cleanup() {
+    screens.reset();
+    settle();
+}
+
+tk::Form *SideScreensTest::open(Screen which) {
+    tk::Form *form = nullptr;
+    switch (which) {
+    case Screen::Form1:
+        form = screens->form1();
+        break;
+    case Screen::Form2:
+        form = screens->form2();
+        break;
+    case Screen::Form3:
+        form = screens->form3();
+        break;
+    case Screen::Form4:
+        form = screens->form4();
+        break;
+    }
+    form->showScreen();
+    if (!QTest::qWaitForWindowActive(form)) return nullptr;
+    return form;
+}
+
+void SideScreensTest::everyTextIsExactlyAsWritten_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("control");  // "" for the window's caption
+    QTest::addColumn<QString>("property"); // "text" or "tip"
+    QTest::addColumn<QString>("expected");
+
+    auto row = [](const char *tag, Screen s, const char *control, const char *property,
+                  const char *expected) {
+        QTest::newRow(tag) << s << QString(control) << QString(property)
+                           << QString::fromUtf8(expected);
+    };
+    const char *caption = "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20";
+    row("Form2 caption", Screen::Form2, "", "text", caption);
+    row("Form2 Label1", Screen::Form2, "Label1", "text", "");
+    row("Form2 Label1 tip", Screen::Form2, "Label1", "tip", "AVANTI A TUTTA... CAROTA!!!");
+    row("Form2 Label3", Screen::Form2, "Label3", "text", "Ai nostri nipotini ZELMORO E TIRVASO");
+    row("Form2 Command1", Screen::Form2, "Command1", "text", "info");
+    row("Form2 Command1 tip", Screen::Form2, "Command1", "tip", "");
+    row("Form2 Image7 tip", Screen::Form2, "Image7", "tip", "TORNA A CASA");
+    row("Form2 Image9 tip", Screen::Form2, "Image9", "tip", "VAI ALLE ISTRUZIONI");
+    row("Form2 Label2 tip", Screen::Form2, "Label2", "tip", "");
+
+    row("Form3 caption", Screen::Form3, "", "text",
+        "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20    Istruzioni");
+    row("Form3 Command2", Screen::Form3, "Command2", "text", "TANABRILLA");
+    row("Form3 Command2 tip", Screen::Form3, "Command2", "tip", "VAI AL GIOCO");
+    row("Form3 Image7 tip", Screen::Form3, "Image7", "tip", "TORNA A CASA");
+    row("Form3 Label1", Screen::Form3, "Label1", "text", "I S T R U Z I O N I");
+    row("Form3 Label2", Screen::Form3, "Label2", "text", "Numero dei giocatori:  2.");
+    row("Form3 Label3", Screen::Form3, "Label3", "text",
+        "Per avviare il gioco fare click sul pulsante TANABRILLA.");
+    row("Form3 Label4", Screen::Form3, "Label4", "text",
+        "Per attivare il gioco fare clic su CAROTE: appariranno le coordinate in numeri da 0 a "
+        "9 (casuali).");
+    row("Form3 Label5", Screen::Form3, "Label5", "text",
+        "Il giocatore n. 1 fa click sulla casella rossa.");
+    row("Form3 Label6", Screen::Form3, "Label6", "text",
+        "Il giocatore n. 2 fa click sulla casella blu.");
+    row("Form3 Label7", Screen::Form3, "Label7", "text", "Comincia il giocatore n. 1.");
+    row("Form3 Label8", Screen::Form3, "Label8", "text",
+        "Facendo click su una casella in cui è presente una carota, apparirà una casella in "
+        "cui immettere la somma delle coordinate.");
+    row("Form3 Label9", Screen::Form3, "Label9", "text",
+        "Le carote  sono 6. Quando tutte saranno scoperte, la partita sarà finita.");
+    row("Form3 Label10", Screen::Form3, "Label10", "text",
+        "Si può riprendere facendo click su CAROTE.");
+    row("Form3 Label11", Screen::Form3, "Label11", "text",
+        "Le carote scoperte saranno contrassegnate col colore del giocatore.");
+    row("Form3 Label12", Screen::Form3, "Label12", "text",
+        "Vincerà ovviamente la partita chi riuscirà a scoprire il maggior numero di carote.");
+
+    row("Form4 caption", Screen::Form4, "", "text", "Zorbanti -Quillemo     TANABRILLA");
+    row("Form4 Label1", Screen::Form4, "Label1", "text", "OK");
+    row("Form4 Label6", Screen::Form4, "Label6", "text",
+        "In caso di riscontro di errori, preghiamo cortesemente di contattarci:");
+}
+
+void SideScreensTest::everyTextIsExactlyAsWritten() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+    tk::Form *form = open(screen);
+    QVERIFY(form);
+    QCOMPARE(textOf(form, control, property), expected);
+}
+
+void SideScreensTest::eachScreenHoldsItsControlsAndNoOthers_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("title") << Screen::Form2
+                           << "Command1 Label1 Label2 Label3 Image1 Image2 Image3 Image4 Image5 "
+                              "Image6 Image7 Image8 Image9 Image10 Image11 Image12 Image13 "
+                              "Image14 Image15 Image36 Image37 Image39 Image41"
+                           << QSize(792, 566);
+    QTest::newRow("instructions")
+        << Screen::Form3
+        << "Command2 OLE1 Label1 Label2 Label3 Label4 Label5 Label6 Label7 Label8 Label9 Label10 "
+           "Label11 Label12 Image1 Image2 Image3 Image4 Image5 Image6 Image7 Image10 Image36 "
+           "Image37 Image39"
+        << QSize(792, 566);
+    QTest::newRow("info") << Screen::Form4 << "Label1 Label2 Label3 Label4 Label5 Label6"
+                          << QSize(322, 240);
+}
+
+void SideScreensTest::eachScreenHoldsItsControlsAndNoOthers() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, names);
+    QFETCH(QSize, client);
+    tk::Form *form = open(screen);
+    QVERIFY(form);
+    QCOMPARE(form->size(), client);
+    const QStringList expected = names.split(' ');
+    QCOMPARE(form->controls().size(), expected.size());
+    for (const QString &name : expected)
+        QVERIFY2(form->controlNamed(name), qPrintable(name));
+    for (const ui::ControlRow &row : layoutOf(screen)->controls)
+        QVERIFY2(expected.contains(row.name), qPrintable(row.name));
+}
+
+void SideScreensTest::unstretchedPicturesKeepTheirNaturalSize_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::newRow("title") << Screen::Form2;
+    QTest::newRow("instructions") << Screen::Form3;
+}
+
+void SideScreensTest::unstretchedPicturesKeepTheirNaturalSize() {
+    QFETCH(Screen, screen);
+    tk::Form *form = open(screen);
+    QVERIFY(form);
+    int checked = 0;
+    for (const ui::ControlRow &row : layoutOf(screen)->controls) {
+        if (row.kind != ui::Kind::Picture || row.stretch) continue;
+        QVERIFY2(row.picture, qPrintable(row.name));
+        QCOMPARE(form->controlNamed(row.name)->size(), assets::pictureSize(*row.picture));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+}
+
+void SideScreensTest::clickableControlsShowTheHand_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("hand");
+    QTest::newRow("title click area") << Screen::Form2 << "Label1" << true;
+    QTest::newRow("title notice") << Screen::Form2 << "Label2" << false;
+    QTest::newRow("title dedication") << Screen::Form2 << "Label3" << false;
+    QTest::newRow("info button") << Screen::Form2 << "Command1" << true;
+    QTest::newRow("title home") << Screen::Form2 << "Image7" << true;
+    QTest::newRow("to instructions") << Screen::Form2 << "Image9" << true;
+    QTest::newRow("title rabbit") << Screen::Form2 << "Image10" << false;
+    QTest::newRow("to the game") << Screen::Form3 << "Command2" << true;
+    QTest::newRow("instructions home") << Screen::Form3 << "Image7" << true;
+    QTest::newRow("instruction line") << Screen::Form3 << "Label4" << false;
+    QTest::newRow("OK") << Screen::Form4 << "Label1" << true;
+    QTest::newRow("web line") << Screen::Form4 << "Label2" << false;
+    QTest::newRow("address") << Screen::Form4 << "Label5" << false;
+}
+
+void SideScreensTest::clickableControlsShowTheHand() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, control);
+    QFETCH(bool, hand);
+    tk::Form *form = open(screen);
+    QVERIFY(form);
+    QWidget *w = form->controlNamed(control);
+    QVERIFY2(w, qPrintable(control));
+    const QCursor cursor = w->cursor();
+    const QCursor mano = assets::cursor(assets::CursorId::cursoreMano);
+    if (hand) {
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), mano.hotSpot());
+        QCOMPARE(cursor.pixmap().toImage(), mano.pixmap().toImage());
+    } else {
+        QCOMPARE(cursor.shape(), Qt::ArrowCursor);
+    }
+}
+
+void SideScreensTest::focusStartsWhereAChildWouldPressFirst_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("focus"); // "" when no control takes it
+    QTest::newRow("title: info") << Screen::Form2 << "Command1";
+    QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2";
+    QTest::newRow("info: none") << Screen::Form4 << "";
+}
+
+void SideScreensTest::focusStartsWhereAChildWouldPressFirst() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, focus);
+    tk::Form *form = open(screen);
+    QVERIFY(form);
+    QWidget *focused = QApplication::focusWidget();
+    QCOMPARE(focused && focused != form ? focused->objectName() : QString(), focus);
+    // Tab goes nowhere else: the first stop is the only one.
+    if (focused && focused != form) {
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+}
+
+void SideScreensTest::clicksOnTheTitleReachWhatLiesOnTop_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("reaches");
+    QTest::addColumn<bool>("startsGame");
+    // Pixels worked out from the twips of the title screen.
+    QTest::newRow("title picture, click area") << driver::kTitleArea << "Label1" << true;
+    QTest::newRow("click area's left end") << QPoint(113, 260) << "Label1" << true;
+    QTest::newRow("rabbit in the middle") << QPoint(400, 262) << "Image10" << false;
+    QTest::newRow("left bird") << QPoint(150, 205) << "Image37" << false;
+    QTest::newRow("right bird") << QPoint(662, 205) << "Image39" << false;
+    QTest::newRow("title picture under the click area") << QPoint(300, 290) << "Image2" << false;
+    QTest::newRow("notice line") << QPoint(300, 524) << "Label2" << true;
+}
+
+void SideScreensTest::clicksOnTheTitleReachWhatLiesOnTop() {
+    QFETCH(QPoint, point);
+    QFETCH(QString, reaches);
+    QFETCH(bool, startsGame);
+    app::startUp(*screens);
+    QPointer<app::Form2> title = screens->form2();
+    QVERIFY(QTest::qWaitForWindowActive(title));
+    QCOMPARE(driver::nameAt(title, point), reaches);
+
+    driver::clickAt(title, point);
+    QCOMPARE(screens->isLoaded(Screen::Form1), startsGame);
+    QCOMPARE(bool(title), !startsGame);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString(startsGame ? "Form1" : "Form2"));
+}
+
+void SideScreensTest::hoverFrameFollowsOnlyItsOwnLabels_data() {
+    QTest::addColumn<QString>("moves"); // what the pointer passes over, in order
+    QTest::addColumn<int>("frame");
+    QTest::newRow("opens without a frame") << "" << 0;
+    QTest::newRow("over OK") << "OK" << 1;
+    QTest::newRow("OK, background") << "OK background" << 0;
+    QTest::newRow("OK, web line") << "OK web" << 0;
+    QTest::newRow("OK, heading") << "OK heading" << 0;
+    QTest::newRow("OK, first address") << "OK address1" << 1;
+    QTest::newRow("OK, second address") << "OK address2" << 1;
+    QTest::newRow("OK, request line") << "OK request" << 1;
+    QTest::newRow("OK, all contact lines") << "OK request address1 address2" << 1;
+    QTest::newRow("contact lines alone") << "request address1 address2" << 0;
+    QTest::newRow("OK, addresses, background") << "OK address1 address2 background" << 0;
+    QTest::newRow("background, OK again") << "OK background OK" << 1;
+}
+
+void SideScreensTest::hoverFrameFollowsOnlyItsOwnLabels() {
+    QFETCH(QString, moves);
+    QFETCH(int, frame);
+    auto *info = static_cast<app::Form4 *>(open(Screen::Form4));
+    QVERIFY(info);
+    const QRect client = info->rect();
+    auto over = [&](const char *label) {
+        return info->controlNamed(label)->geometry().intersected(client).center();
+    };
+    const QHash<QString, QPoint> places{
+        {"OK", over("Label1")},           {"web", over("Label2")},      {"heading", over("Label3")},
+        {"address1", over("Label4")},     {"address2", over("Label5")}, {"request", over("Label6")},
+        {"background", QPoint(300, 210)}, // clear of every label
+    };
+    QVERIFY(!info->childAt(places["background"]));
+    QCOMPARE(info->Label1->borderStyle(), 0);
+    // Qt drops a move to where the pointer already is: start each row from a
+    // corner of the background, which leaves the frame off.
+    QTest::mouseMove(info->windowHandle(), QPoint(2, 2));
+    for (const QString &move : moves.split(' ', Qt::SkipEmptyParts)) {
+        QVERIFY2(places.contains(move), qPrintable(move));
+        QTest::mouseMove(info->windowHandle(), places[move]);
+    }
+    QCOMPARE(info->Label1->borderStyle(), frame);
+}
+
+void SideScreensTest::chosenTextsFitTheirLabels() {
+    auto *title = static_cast<app::Form2 *>(open(Screen::Form2));
+    QVERIFY(title);
+    // The notice is one line.
+    const QString notice = title->Label2->caption();
+    QVERIFY(!notice.isEmpty());
+    QVERIFY(QFontMetrics(title->Label2->font()).horizontalAdvance(notice) <=
+            title->Label2->width());
+
+    auto *info = static_cast<app::Form4 *>(open(Screen::Form4));
+    QVERIFY(info);
+    // The heading takes two lines of its label, no more.
+    const QFontMetrics heading(info->Label3->font());
+    const QRect wrapped =
+        heading.boundingRect(QRect(QPoint(), info->Label3->size()),
+                             Qt::AlignHCenter | Qt::TextWordWrap, info->Label3->caption());
+    QCOMPARE(wrapped.height(), 2 * heading.lineSpacing());
+    QVERIFY(wrapped.height() <= info->Label3->height());
+    // The addresses are fictitious, under the reserved domain.
+    const auto *web = info->control<tk::Label>("Label2");
+    QVERIFY(web->caption().endsWith(".example.org"));
+    for (const char *name : {"Label4", "Label5"}) {
+        const QString address = info->control<tk::Label>(name)->caption();
+        QVERIFY2(address.endsWith("@example.org") && address.count('@') == 1, name);
+        QVERIFY(QFontMetrics(info->controlNamed(name)->font()).horizontalAdvance(address) <=
+                info->controlNamed(name)->width());
+    }
+    QVERIFY(info->control<tk::Label>("Label4")->caption() !=
+            info->control<tk::Label>("Label5")->caption());
+}
+
+void SideScreensTest::objectBoxIsDrawnAndInert() {
+    tk::Form *instructions = open(Screen::Form3);
+    QVERIFY(instructions);
+    QWidget *ole = instructions->controlNamed("OLE1");
+    QVERIFY(ole->isVisible());
+    QCOMPARE(ole->geometry(), tk::rectFromTwips(2280, 7920, 615, 375));
+    QCOMPARE(ole->focusPolicy(), Qt::NoFocus);
+    // A window of its own: it covers the pictures and lines beneath it.
+    QCOMPARE(instructions->childAt(ole->geometry().center()), ole);
+    driver::clickAt(instructions, ole->geometry().center());
+    driver::clickAt(instructions, ole->geometry().center());
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
+    QVERIFY(!tk::programEnded());
+}
+
+QTEST_MAIN(SideScreensTest)
+#include "tst_side_screens.moc"
