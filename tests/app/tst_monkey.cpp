@@ -1,0 +1,254 @@
+// Seeded random input across all four screens: clicks and releases of any
+// button anywhere, moves, any key a child might bang on, window-frame closes.
+// After every event the game's invariants must hold. A failure names its seed
+// and event, and `tst_monkey monkey:<seed>` replays it.
+#include "screens_driver.h"
+
+#include "app/startup.h"
+#include "game/deal.h"
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/shape.h"
+
+#include <QRandomGenerator>
+
+#include <memory>
+#include <set>
+
+using app::Screen;
+using testsupport::settle;
+
+namespace {
+
+constexpr int kEventsPerSeed = 20000;
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const Key kKeys[] = {
+    {Qt::Key_0, {}},         {Qt::Key_1, {}},         {Qt::Key_2, {}},
+    {Qt::Key_5, {}},         {Qt::Key_9, {}},         {Qt::Key_A, {}},
+    {Qt::Key_Z, {}},         {Qt::Key_Space, {}},     {Qt::Key_Plus, {}},
+    {Qt::Key_Minus, {}},     {Qt::Key_Tab, {}},       {Qt::Key_Backtab, Qt::ShiftModifier},
+    {Qt::Key_Return, {}},    {Qt::Key_Escape, {}},    {Qt::Key_Backspace, {}},
+    {Qt::Key_Delete, {}},    {Qt::Key_Left, {}},      {Qt::Key_V, Qt::ControlModifier},
+    {Qt::Key_Insert, Qt::ShiftModifier},              {Qt::Key_Z, Qt::ControlModifier},
+    {Qt::Key_A, Qt::ControlModifier},                 {Qt::Key_F4, Qt::AltModifier},
+};
+
+const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton,
+                                    Qt::RightButton, Qt::MiddleButton};
+
+std::set<int> enabledCells(const game::Form1 &form) {
+    std::set<int> cells;
+    for (int k = 1; k <= game::kCells; ++k)
+        if (form.caselle[k]->isEnabled())
+            cells.insert(k);
+    return cells;
+}
+
+bool onlyDigits(const QString &text) {
+    for (QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::initialise(); }
+    void monkey_data();
+    void monkey();
+
+private:
+    void start();
+    void step(QRandomGenerator &random);
+    QString checkInvariants();
+
+    std::unique_ptr<app::Screens> screens;
+    QPointer<game::Form1> watchedBoard;   // the play screen the cell rule follows
+    std::set<int> openedByLastTurn;      // cells the last turn start left enabled
+    bool turnStartPending = false;
+    std::set<int> enabledBefore, emptyBefore;
+
+    // How deep the run went, so that a pass means something.
+    struct Reach {
+        int starts = 0, boards = 0, turns = 0, maxReveals = 0, found = 0;
+    } reach;
+};
+
+void MonkeyTest::monkey_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u})
+        QTest::addRow("%u", seed) << seed;
+}
+
+void MonkeyTest::start() {
+    screens.reset();
+    settle();
+    tk::resetProgramEnded();
+    ++reach.starts;
+    screens = std::make_unique<app::Screens>();
+    app::startUp(*screens);
+    QVERIFY(QTest::qWaitForWindowExposed(screens->form2()));
+}
+
+void MonkeyTest::step(QRandomGenerator &random) {
+    std::vector<tk::Form *> visible;
+    for (Screen which : driver::kAll)
+        if (tk::Form *form = screens->ifLoaded(which); form && form->isVisible())
+            visible.push_back(form);
+    if (visible.empty()) { // the program ended: a child starts it again
+        start();
+        return;
+    }
+    tk::Form *form = visible[random.bounded(int(visible.size()))];
+    QWindow *window = form->windowHandle();
+    auto *board = dynamic_cast<game::Form1 *>(form);
+
+    const int action = random.bounded(100);
+    if (action < 60) {
+        // A click: mostly on a control a child can see, else anywhere. The
+        // ways out are there to be hit, but a child mostly plays.
+        static const QStringList exits{"Command2", "Image41", "Image7"};
+        std::vector<QWidget *> targets;
+        for (QWidget *w : form->controls())
+            if (w->isVisible() && w->isEnabled())
+                targets.push_back(w);
+        QPoint point;
+        for (int draw = 0; draw < 20; ++draw) {
+            if (action < 50 && !targets.empty())
+                point = targets[random.bounded(int(targets.size()))]->geometry().center();
+            else
+                point = QPoint(random.bounded(form->width()), random.bounded(form->height()));
+            const QWidget *hit = form->childAt(point);
+            if (!hit || !exits.contains(hit->objectName()))
+                break;
+        }
+        const Qt::MouseButton button = kButtons[random.bounded(int(std::size(kButtons)))];
+        turnStartPending = false;
+        if (board && button == Qt::LeftButton) {
+            QWidget *hit = board->childAt(point);
+            if ((hit == board->Picture37 || hit == board->Picture38) && hit->isEnabled()) {
+                turnStartPending = true;
+                enabledBefore = enabledCells(*board);
+                emptyBefore.clear();
+                for (int k = 1; k <= game::kCells; ++k)
+                    if (board->risposte[k]->text().isEmpty())
+                        emptyBefore.insert(k);
+            }
+        }
+        QTest::mouseClick(window, button, {}, point);
+    } else if (action < 72) {
+        QTest::mouseMove(window, QPoint(random.bounded(form->width()), random.bounded(form->height())));
+    } else if (action < 99 || random.bounded(20) != 0) {
+        const int n = board ? int(board->n) : 0;
+        if (n >= 1 && n <= game::kCells && QApplication::focusWidget() == board->risposte[n] &&
+            random.bounded(2) == 0) {
+            // Now and then a child who knows the sum.
+            for (QChar digit : game::numberText(board->somme[n]))
+                QTest::keyClick(window, Qt::Key(Qt::Key_0 + digit.digitValue()));
+        } else if (random.bounded(2) == 0) {
+            QTest::keyClick(window, Qt::Key(Qt::Key_0 + random.bounded(10)));
+        } else {
+            const Key &key = kKeys[random.bounded(int(std::size(kKeys)))];
+            QTest::keyClick(window, key.key, key.modifiers);
+        }
+    } else {
+        form->close(); // through the window frame
+    }
+    settle();
+}
+
+QString MonkeyTest::checkInvariants() {
+    if (tk::programEnded()) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                return QStringLiteral("a window stayed visible after the end: %1").arg(w->objectName());
+        return {};
+    }
+    if (music::Player::openCount() > 1)
+        return QStringLiteral("%1 tune players open").arg(music::Player::openCount());
+
+    // Only the screens the moves allow, each loaded one visible.
+    const QString visible = driver::loadedScreens(*screens, true);
+    const QString loaded = driver::loadedScreens(*screens, false);
+    static const QStringList allowed{"Form1", "Form2", "Form3", "Form2 Form4"};
+    if (!allowed.contains(visible) || visible != loaded)
+        return QStringLiteral("screens loaded '%1', visible '%2'").arg(loaded, visible);
+    if (auto *title = static_cast<app::Form2 *>(screens->ifLoaded(Screen::Form2))) {
+        const bool infoOpen = screens->isLoaded(Screen::Form4);
+        if (title->inputEnabled() == infoOpen)
+            return QStringLiteral("title input %1 with the info screen %2")
+                .arg(title->inputEnabled() ? "on" : "off", infoOpen ? "open" : "closed");
+        if (!infoOpen && !(title->MMControl1->isOpen() && title->MMControl1->isPlaying()))
+            return QStringLiteral("title screen without its tune");
+    }
+
+    auto *board = static_cast<game::Form1 *>(screens->ifLoaded(Screen::Form1));
+    if (!board)
+        return {};
+    if (board != watchedBoard) { // freshly loaded: every cell locked
+        watchedBoard = board;
+        ++reach.boards;
+        openedByLastTurn.clear();
+        turnStartPending = false;
+    }
+    if (board->conteggio > 6)
+        return QStringLiteral("conteggio %1").arg(board->conteggio);
+    for (int k = 1; k <= game::kCells; ++k) {
+        const QString text = board->risposte[k]->text();
+        if (!onlyDigits(text) || text.size() > std::max(1, board->cifre[k]))
+            return QStringLiteral("box %1 holds '%2'").arg(k).arg(text);
+    }
+    const std::set<int> enabled = enabledCells(*board);
+    if (turnStartPending) {
+        std::set<int> expected = enabledBefore;
+        expected.insert(emptyBefore.begin(), emptyBefore.end());
+        if (enabled != expected)
+            return QStringLiteral("a turn start opened the wrong cells");
+        openedByLastTurn = enabled;
+        turnStartPending = false;
+        ++reach.turns;
+    }
+    reach.maxReveals = std::max(reach.maxReveals, int(board->conteggio));
+    int markers = 0;
+    for (int k = 1; k <= game::kCells; ++k)
+        markers += board->segni[k]->isVisible() ? 1 : 0;
+    reach.found = std::max(reach.found, markers);
+    for (int k : enabled)
+        if (!openedByLastTurn.count(k))
+            return QStringLiteral("cell %1 enabled without a turn start").arg(k);
+    return {};
+}
+
+void MonkeyTest::monkey() {
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    reach = {};
+    start();
+    for (int event = 0; event < kEventsPerSeed; ++event) {
+        step(random);
+        const QString broken = checkInvariants();
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QStringLiteral("seed %1, event %2: %3 (replay: tst_monkey monkey:%1)")
+                                .arg(seed)
+                                .arg(event)
+                                .arg(broken)));
+    }
+    screens.reset();
+    settle();
+    qInfo("seed %u: %d starts, %d play screens, %d turns, up to %d reveals and %d markers",
+          seed, reach.starts, reach.boards, reach.turns, reach.maxReveals, reach.found);
+    // A run that never played is no test of play.
+    QVERIFY(reach.turns > 0);
+}
+
+QTEST_MAIN(MonkeyTest)
+#include "tst_monkey.moc"
