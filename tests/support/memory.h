@@ -11,9 +11,15 @@
 
 namespace testsupport {
 
-// Resident memory of this process in bytes, after handing free heap back,, or -1 where the platform does
-// not tell it cheaply. The one platform-specific corner of the tests.
+// Resident memory of this process in bytes, after handing free heap back, or
+// -1 where it means nothing: on platforms that do not tell it cheaply, and
+// under AddressSanitizer, whose quarantine holds on to freed memory (there
+// LeakSanitizer looks for leaks instead). The one platform-specific corner of
+// the tests.
 inline qint64 residentBytes() {
+#ifdef __SANITIZE_ADDRESS__
+    return -1;
+#endif
     // The widget style keeps up to 10 MB of drawn button faces keyed by
     // palette, and every new screen brings new palettes: a bounded cache,
     // not ours to count.
