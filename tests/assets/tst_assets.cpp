@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 using assets::CursorId;
@@ -182,7 +183,7 @@ private slots:
         QTest::newRow("Courier New bold") << QStringLiteral("Courier New") << true << QStringLiteral("Liberation Mono");
         QTest::newRow("Tahoma") << QStringLiteral("Tahoma") << false << QStringLiteral("Tahoma");
         QTest::newRow("Tahoma bold") << QStringLiteral("Tahoma") << true << QStringLiteral("Tahoma");
-        QTest::newRow("MS Sans Serif bold") << QStringLiteral("MS Sans Serif") << true << QStringLiteral("MS Sans Serif");
+        QTest::newRow("MS Sans Serif bold") << QStringLiteral("MS Sans Serif") << true << QStringLiteral("Tahoma");
     }
 
     // The fonts the layouts name come from the program itself, so texts
@@ -198,6 +199,30 @@ private slots:
         const QFontInfo info(font);
         QCOMPARE(info.family(), family);
         QCOMPARE(info.bold(), bold);
+    }
+
+    // Bold must look bold: a bold face as light as the regular one leaves
+    // the instructions hard to read.
+    void boldInksHeavierThanRegular() {
+        auto ink = [](bool bold) {
+            QFont font(QStringLiteral("Tahoma"));
+            font.setPixelSize(16);
+            font.setBold(bold);
+            QImage image(400, 30, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(5, 22, QStringLiteral("Il giocatore n. 1 fa click"));
+            painter.end();
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            return dark;
+        };
+        const int regular = ink(false), bold = ink(true);
+        QVERIFY2(bold > regular * 13 / 10, qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
     }
 };
 

@@ -69,9 +69,13 @@ constexpr std::array<CursorRow, kCursorCount> kCursors{{
 }};
 constexpr QSize kCursorSize{32, 32};
 
-constexpr std::array<std::string_view, 5> kFontFiles{
-    "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
-    "tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf",
+// Tahoma comes without its bold file: the free one is barely heavier than the
+// regular face, and the bold that Qt draws from the regular one reads better
+// from a child's chair.
+constexpr std::array<std::string_view, 3> kFontFiles{
+    "LiberationMono-Regular.ttf",
+    "LiberationMono-Bold.ttf",
+    "tahoma.ttf",
 };
 
 // The layouts name Windows fonts; each maps to a metric-compatible bundled
@@ -80,8 +84,11 @@ struct FontAlias {
     const char *layoutName;
     const char *bundledFamily;
 };
-constexpr std::array<FontAlias, 1> kFontAliases{{
+constexpr std::array<FontAlias, 2> kFontAliases{{
     {"Courier New", "Liberation Mono"},
+    // The free MS Sans Serif is a traced bitmap font that breaks up when
+    // scaled; Tahoma is the face that took its place in dialogs.
+    {"MS Sans Serif", "Tahoma"},
 }};
 
 QStringList &loadedFamilies() {
