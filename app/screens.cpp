@@ -28,30 +28,21 @@ game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
     m_form1 = new game::Form1;
     m_form1->Image41->onClick = [this] { indietro(); };
-    m_form1->onCloseRequest = [this, form = m_form1.data()] {
-        closeThroughFrame(*form);
-        return true;
-    };
+    closesThroughFrame(*m_form1);
     return m_form1;
 }
 
 Form2 *Screens::form2() {
     if (auto *loaded = loadedOrNull(m_form2)) return loaded;
     m_form2 = new Form2(*this);
-    m_form2->onCloseRequest = [this, form = m_form2.data()] {
-        closeThroughFrame(*form);
-        return true;
-    };
+    closesThroughFrame(*m_form2);
     return m_form2;
 }
 
 Form3 *Screens::form3() {
     if (auto *loaded = loadedOrNull(m_form3)) return loaded;
     m_form3 = new Form3(*this);
-    m_form3->onCloseRequest = [this, form = m_form3.data()] {
-        closeThroughFrame(*form);
-        return true;
-    };
+    closesThroughFrame(*m_form3);
     return m_form3;
 }
 
@@ -95,6 +86,13 @@ void Screens::indietro() {
     form2()->MMControl1->play();
     form2()->showScreen();
     play->unload();
+}
+
+void Screens::closesThroughFrame(tk::Form &form) {
+    form.onCloseRequest = [this, screen = &form] {
+        closeThroughFrame(*screen);
+        return true;
+    };
 }
 
 void Screens::closeThroughFrame(tk::Form &form) {

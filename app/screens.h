@@ -49,6 +49,7 @@ private:
     // A close through a window frame unloads the screen; when it was the last
     // one loaded, the program ends there rather than idling with no window.
     void closeThroughFrame(tk::Form &form);
+    void closesThroughFrame(tk::Form &form); // wires the rule above to a screen
     bool anyLoaded() const;
 
     QPointer<game::Form1> m_form1;

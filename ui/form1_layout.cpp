@@ -16,13 +16,7 @@ constexpr tk::FontSpec kButtonFont{"Courier New", 9.75, true};
 constexpr tk::FontSpec kPlayerFont{"Courier New", 11.25, true};
 constexpr tk::FontSpec kStatusFont{"Courier New", 12, true};
 
-constexpr std::uint32_t kRed = 0x000000FF;
-constexpr std::uint32_t kBlue = 0x00FF0000;
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
-constexpr std::uint32_t kOrange = 0x000080FF;
-constexpr std::uint32_t kPeach = 0x00C0E0FF;
 constexpr std::uint32_t kLightYellow = 0x0080FFFF;
-constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 
 QString numbered(const char *kind, int number) {
     return QString::fromLatin1(kind) + QString::number(number);
@@ -74,16 +68,9 @@ ControlRow source(int number, std::optional<PictureId> picture) {
             .width = 1500, .height = 1500, .picture = picture};
 }
 
-ControlRow decoration(const char *name, PictureId picture, int left, int top, int width,
-                      int height, bool stretch = false) {
-    return {.name = QString::fromLatin1(name), .kind = Kind::Picture, .left = left, .top = top,
-            .width = width, .height = height, .picture = picture, .stretch = stretch};
-}
-
 ScreenLayout makeForm1() {
     ScreenLayout s{
-        .caption = QStringLiteral(
-            "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20"),
+        .caption = QString::fromLatin1(kGameCaption),
         .width = 11880,
         .height = 8490,
         .back = 0x00C0C0C0,
@@ -117,18 +104,16 @@ ScreenLayout makeForm1() {
         c.push_back(answerBox(k));
 
     // Graphic controls, topmost first.
-    c.push_back(decoration("Image47", PictureId::carotaPiccola, 11160, 6960, 795, 1395));
-    c.push_back(decoration("Image46", PictureId::carotaPiccola, 11160, 4440, 795, 1395));
-    c.push_back(decoration("Image45", PictureId::carotaPiccola, 11160, 1200, 795, 1395));
-    c.push_back(decoration("Image42", PictureId::camion, 5880, 120, 1335, 765, true));
-    c.push_back(decoration("Image43", PictureId::lepreFiore, 360, 840, 975, 1740));
-    ControlRow back = decoration("Image41", PictureId::lepreIndietro, 120, 7200, 1395, 1080);
-    back.tip = QStringLiteral("INDIETRO");
-    back.cursor = CursorId::cursoreMano;
-    c.push_back(back);
-    c.push_back(decoration("Image40", PictureId::lepreInPiediDestra, 120, 2880, 1155, 2130));
-    c.push_back(decoration("Image38", PictureId::uccelloPalo, 120, 5160, 1170, 1710, true));
-    c.push_back(decoration("Image37", PictureId::uccelloDestra, 1440, 360, 930, 825));
+    c.push_back(picture("Image47", PictureId::carotaPiccola, 11160, 6960, 795, 1395));
+    c.push_back(picture("Image46", PictureId::carotaPiccola, 11160, 4440, 795, 1395));
+    c.push_back(picture("Image45", PictureId::carotaPiccola, 11160, 1200, 795, 1395));
+    c.push_back(picture("Image42", PictureId::camion, 5880, 120, 1335, 765, true));
+    c.push_back(picture("Image43", PictureId::lepreFiore, 360, 840, 975, 1740));
+    c.push_back(pictureButton("Image41", PictureId::lepreIndietro, 120, 7200, 1395, 1080,
+                              "INDIETRO"));
+    c.push_back(picture("Image40", PictureId::lepreInPiediDestra, 120, 2880, 1155, 2130));
+    c.push_back(picture("Image38", PictureId::uccelloPalo, 120, 5160, 1170, 1710, true));
+    c.push_back(picture("Image37", PictureId::uccelloDestra, 1440, 360, 930, 825));
     c.push_back(source(44, std::nullopt));
     for (int k = 24; k >= 1; --k)
         c.push_back(marker(k));
@@ -141,7 +126,7 @@ ScreenLayout makeForm1() {
         c.push_back(cell(k));
     for (int number = 10; number >= 1; --number)
         c.push_back(header(number));
-    c.push_back(decoration("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
+    c.push_back(picture("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
     return s;
 }
 

@@ -10,36 +10,11 @@ constexpr tk::FontSpec kButtonFont{"MS Sans Serif", 8.25, true};
 constexpr tk::FontSpec kDedicationFont{"Tahoma", 9, true};
 constexpr tk::FontSpec kNoticeFont{"Tahoma", 8.25, true};
 
-constexpr std::uint32_t kOrange = 0x000080FF;
-constexpr std::uint32_t kPeach = 0x00C0E0FF;
-constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 constexpr std::uint32_t kYellow = 0x0000FFFF;
-
-ControlRow picture(const char *name, PictureId id, int left, int top, int width, int height,
-                   bool stretch = false) {
-    return {.name = QString::fromLatin1(name),
-            .kind = Kind::Picture,
-            .left = left,
-            .top = top,
-            .width = width,
-            .height = height,
-            .picture = id,
-            .stretch = stretch};
-}
-
-// A picture that acts as a button: it names its action and shows the hand.
-ControlRow pictureButton(const char *name, PictureId id, int left, int top, int width, int height,
-                         const char *tip) {
-    ControlRow row = picture(name, id, left, top, width, height);
-    row.tip = QString::fromUtf8(tip);
-    row.cursor = CursorId::cursoreMano;
-    return row;
-}
 
 ScreenLayout makeForm2() {
     ScreenLayout s{
-        .caption = QStringLiteral(
-            "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20"),
+        .caption = QString::fromLatin1(kGameCaption),
         .width = 11880,
         .height = 8490,
         .back = kPeach,

@@ -10,7 +10,6 @@ constexpr tk::FontSpec kButtonFont{"MS Sans Serif", 8.25, true};
 constexpr tk::FontSpec kHeadingFont{"Tahoma", 14.25, true};
 constexpr tk::FontSpec kLineFont{"Tahoma", 12, true};
 
-constexpr std::uint32_t kPeach = 0x00C0E0FF;
 
 // Every instruction line spans the window at the same left edge.
 constexpr int kLineLeft = 120;
@@ -57,22 +56,9 @@ ControlRow line(int number) {
             .tabIndex = number + 1};
 }
 
-ControlRow picture(const char *name, PictureId id, int left, int top, int width, int height,
-                   bool stretch = false) {
-    return {.name = QString::fromLatin1(name),
-            .kind = Kind::Picture,
-            .left = left,
-            .top = top,
-            .width = width,
-            .height = height,
-            .picture = id,
-            .stretch = stretch};
-}
-
 ScreenLayout makeForm3() {
     ScreenLayout s{
-        .caption = QStringLiteral("T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma "
-                                  "entro 20    Istruzioni"),
+        .caption = QString::fromLatin1(kGameCaption) + QStringLiteral("    Istruzioni"),
         .width = 11880,
         .height = 8490,
         .back = kPeach,

@@ -76,6 +76,26 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
 
 } // namespace
 
+ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width,
+                   int height, bool stretch) {
+    return {.name = QString::fromLatin1(name),
+            .kind = Kind::Picture,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .picture = id,
+            .stretch = stretch};
+}
+
+ControlRow pictureButton(const char *name, assets::PictureId id, int left, int top, int width,
+                         int height, const char *tip) {
+    ControlRow row = picture(name, id, left, top, width, height);
+    row.tip = QString::fromUtf8(tip);
+    row.cursor = assets::CursorId::cursoreMano;
+    return row;
+}
+
 void build(tk::Form &form, const ScreenLayout &layout) {
     form.setCaption(layout.caption);
     form.setClientSizeTwips(layout.width, layout.height);

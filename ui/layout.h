@@ -57,6 +57,25 @@ struct ScreenLayout {
     std::vector<ControlRow> controls; // topmost first
 };
 
+// Colours the screens share, 0x00BBGGRR.
+inline constexpr std::uint32_t kRed = 0x000000FF;
+inline constexpr std::uint32_t kBlue = 0x00FF0000;
+inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
+inline constexpr std::uint32_t kOrange = 0x000080FF;
+inline constexpr std::uint32_t kPeach = 0x00C0E0FF;
+inline constexpr std::uint32_t kBrightGreen = 0x0000FF00;
+
+// The caption of the three large screens.
+inline constexpr char kGameCaption[] =
+    "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20";
+
+// A picture row; unstretched pictures are drawn at their natural size.
+ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width,
+                   int height, bool stretch = false);
+// A picture that acts as a button: it names its action and shows the hand.
+ControlRow pictureButton(const char *name, assets::PictureId id, int left, int top, int width,
+                         int height, const char *tip);
+
 // Creates every control of the layout on the form, stacks them, orders the
 // Tab key through them and puts the focus on the first control that takes it.
 void build(tk::Form &form, const ScreenLayout &layout);
