@@ -207,6 +207,12 @@ void EngineAccess::start() {
             // Resetting the synthesizer at a tune's end would also cut off
             // whatever another player is sounding.
             fluid_settings_setint(s, "player.reset-synth", 0);
+            // The default 64-frame period wakes the audio thread and the sound
+            // server some 700 times a second, which costs far more CPU than
+            // the synthesis itself. 512 frames still pick up a play command
+            // within 12 ms.
+            fluid_settings_setint(s, "audio.period-size", 512);
+            fluid_settings_setint(s, "audio.periods", 4);
             syn = new_fluid_synth(s);
         }
         bool loaded = false;

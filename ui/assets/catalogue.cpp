@@ -159,9 +159,22 @@ QImage render(const PictureRow &r, qreal ratio) {
 }
 
 QPixmap renderCursor(const CursorRow &c) {
-    const QString path = resourcePath(std::string(c.name) + ".svg");
+    // The play screen sets a cursor on some fifty controls each time it is
+    // built; drawing the SVG once per pixel ratio, not per control, takes
+    // most of that work out of the screen switch. Images, not pixmaps, for
+    // the same reason as the picture cache.
+    struct Rendered {
+        QImage image;
+        qreal ratio = 0;
+    };
+    static std::array<Rendered, kCursorCount> rendered;
+    Rendered &slot = rendered[static_cast<size_t>(c.id)];
     const qreal ratio = renderRatio();
-    QPixmap pm = QPixmap::fromImage(renderSvg(path, kCursorSize, ratio, true));
+    if (slot.image.isNull() || slot.ratio != ratio) {
+        slot.image = renderSvg(resourcePath(std::string(c.name) + ".svg"), kCursorSize, ratio, true);
+        slot.ratio = ratio;
+    }
+    QPixmap pm = QPixmap::fromImage(slot.image);
     pm.setDevicePixelRatio(ratio);
     return pm;
 }

@@ -1,0 +1,390 @@
+// The game as it starts, watched from inside: it reports when screens are
+// painted and when the synthesizer first sounds, and it plays the parts of a
+// child through real input events. The launcher (runner.cpp) starts it with
+// one scenario as its argument and reads its "key=value" lines; the game
+// itself takes no arguments.
+//
+//   title        start-up; the title tune keeps playing
+//   title-quiet  start-up, then the title tune stopped
+//   play         start-up, the title clicked: reports the switch, stays
+//   form3, form4 start-up, then the instructions or the info screen
+//   switches     title -> play -> back, many times in one process
+//   clicks       matches played by clicks and keys: reports click to paint
+//   deal         the "carote" handler and the pure draws, timed
+//   latency      a tune's open and play to its first sound out of the synth
+#include "measure.h"
+
+#include "app/form2.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "game/deal.h"
+#include "game/form1.h"
+#include "music/engine.h"
+#include "music/player.h"
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/pushbutton.h"
+#include "toolkit/random.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <fluidsynth.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+// -- What comes out of the synthesizer ----------------------------------------
+//
+// The engine renders through fluid_synth_process; this definition in the
+// executable takes the place of the library's for the engine's calls, looks
+// at every block on its way out and hands it on unchanged.
+
+namespace {
+std::atomic<long long> g_firstSound{0}; // first audible block since rearmed
+std::atomic<long long> g_lastSound{0};  // latest audible block
+} // namespace
+
+extern "C" int fluid_synth_process(fluid_synth_t *synth, int len, int nfx, float *fx[], int nout,
+                                   float *out[]) {
+    using Fn = int (*)(fluid_synth_t *, int, int, float *[], int, float *[]);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fluid_synth_process"));
+    const int result = real(synth, len, nfx, fx, nout, out);
+    // Sixteen-bit output cannot tell anything quieter than this from silence.
+    constexpr float kAudible = 1.0f / 32768.0f;
+    for (int channel = 0; channel < nout; ++channel) {
+        if (!out[channel]) continue;
+        for (int i = 0; i < len; ++i) {
+            if (std::fabs(out[channel][i]) > kAudible) {
+                const long long now = bench::nowNs();
+                long long none = 0;
+                g_firstSound.compare_exchange_strong(none, now);
+                g_lastSound = now;
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+namespace {
+
+using bench::nowNs;
+using bench::report;
+
+QPoint centreIn(QWidget *control) {
+    return control->mapTo(control->window(), control->rect().center());
+}
+
+void click(QWidget *control) {
+    QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, {}, centreIn(control));
+}
+
+long long median(std::vector<long long> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs `step` every `ms` milliseconds until it returns true.
+void poll(int ms, std::function<bool()> step) {
+    auto *timer = new QTimer;
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+        if (step()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void after(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, std::move(step)); }
+
+class Probe {
+public:
+    explicit Probe(QString scenario) : m_scenario(std::move(scenario)) {
+        m_watch = new bench::PaintWatch([this](QWidget *w) { return w == m_target; },
+                                        [this](long long t) { painted(t); });
+    }
+
+    void start() {
+        // The title screen is built and shown inside startUp() and paints
+        // once the event loop runs.
+        m_onPaint = [this](long long t) {
+            report("paint", t);
+            m_paintDone = true;
+        };
+        app::startUp(m_screens);
+        m_target = m_screens.ifLoaded(app::Screen::Form2);
+        auto &engine = music::detail::Engine::instance();
+        QObject::connect(&engine, &music::detail::Engine::started, [] {
+            report("engine_ready", music::detail::Engine::instance().state() ==
+                                       music::detail::Engine::State::Ready);
+        });
+        const long long begun = nowNs();
+        poll(1, [this, begun] {
+            const bool silent =
+                music::detail::Engine::instance().state() == music::detail::Engine::State::Silent;
+            const bool sounding = g_firstSound != 0;
+            if (!m_paintDone || !(silent || sounding || nowNs() - begun > 10'000'000'000LL))
+                return false;
+            if (sounding) report("sound", g_firstSound);
+            if (!sounding) report("silent");
+            after(0, [this] { scenario(); });
+            return true;
+        });
+    }
+
+private:
+    app::Form2 *title() {
+        return dynamic_cast<app::Form2 *>(m_screens.ifLoaded(app::Screen::Form2));
+    }
+    game::Form1 *play() {
+        return dynamic_cast<game::Form1 *>(m_screens.ifLoaded(app::Screen::Form1));
+    }
+
+    void painted(long long t) {
+        if (m_onPaint) {
+            auto next = std::move(m_onPaint);
+            m_onPaint = nullptr;
+            next(t);
+        }
+    }
+
+    // Gives input to `action` and calls `then` with the time from just before
+    // it to the next complete paint of `window`.
+    void timed(QWidget *window, const std::function<void()> &action,
+               std::function<void(long long)> then) {
+        m_target = window;
+        m_watch->arm();
+        const long long t0 = nowNs();
+        m_onPaint = [t0, then = std::move(then)](long long t) { then(t - t0); };
+        action();
+    }
+
+    // Waits until no sound has come out for a while.
+    void whenSilent(std::function<void()> then) {
+        const long long begun = nowNs();
+        poll(5, [begun, then = std::move(then)] {
+            const long long now = nowNs();
+            if (now - begun < 300'000'000LL || now - g_lastSound < 300'000'000LL) return false;
+            after(0, then);
+            return true;
+        });
+    }
+
+    void scenario() {
+        const QString s = m_scenario;
+        if (s == QLatin1String("title")) return report("ready");
+        if (s == QLatin1String("title-quiet")) {
+            title()->MMControl1->stop();
+            return whenSilent([] { report("ready"); });
+        }
+        if (s == QLatin1String("play")) {
+            // Opening the play screen is the switch being measured; it
+            // creates the screen, so the watch is pointed at it as it comes.
+            return switchToPlay([](long long dt) {
+                report("switch", dt);
+                report("ready");
+            });
+        }
+        if (s == QLatin1String("form3")) {
+            click(title()->Image9);
+            return after(500, [] { report("ready"); });
+        }
+        if (s == QLatin1String("form4")) {
+            click(title()->Command1);
+            return after(500, [] { report("ready"); });
+        }
+        if (s == QLatin1String("switches")) return switches(12);
+        if (s == QLatin1String("clicks")) {
+            return switchToPlay([this](long long) { after(50, [this] { match(3); }); });
+        }
+        if (s == QLatin1String("deal")) return deal();
+        if (s == QLatin1String("latency")) {
+            title()->MMControl1->close();
+            m_tunes = {QStringLiteral("corvello20.mid"), QStringLiteral("corvello10.mid")};
+            return whenSilent([this] { latency(0, 0); });
+        }
+        report("unknown-scenario");
+        QCoreApplication::exit(2);
+    }
+
+    // The title label clicked; `then` gets the time to the play screen's
+    // first complete paint. The play screen comes into being while the click
+    // is handled and paints only once the event loop runs again.
+    void switchToPlay(std::function<void(long long)> then) {
+        m_target = nullptr;
+        m_watch->arm();
+        const long long t0 = nowNs();
+        m_onPaint = [t0, then = std::move(then)](long long t) { then(t - t0); };
+        click(title()->Label1);
+        m_target = play();
+    }
+
+    void switches(int left) {
+        if (left == 0) return report("ready");
+        switchToPlay([this, left](long long dt) {
+            report("switch", dt);
+            after(100, [this, left] {
+                click(play()->Image41); // back to the title screen
+                after(300, [this, left] { switches(left - 1); });
+            });
+        });
+    }
+
+    // One match: deal, then turns of red and blue until six carrots have been
+    // found, each found by a click and answered right.
+    void match(int matchesLeft) {
+        if (matchesLeft == 0) return report("ready");
+        game::Form1 *form = play();
+        timed(
+            form, [form] { click(form->Command1); },
+            [this, matchesLeft](long long dt) {
+                report("deal_paint", dt);
+                after(50, [this, matchesLeft] { turn(matchesLeft, 1); });
+            });
+    }
+
+    void turn(int matchesLeft, int player) {
+        game::Form1 *form = play();
+        if (form->conteggio >= 6) {
+            // The closing click on a player box ends the match.
+            click(player == 1 ? static_cast<QWidget *>(form->Picture37) : form->Picture38);
+            return after(50, [this, matchesLeft] { match(matchesLeft - 1); });
+        }
+        tk::Box *box = player == 1 ? form->Picture37 : form->Picture38;
+        timed(form, [box] { click(box); },
+              [this, matchesLeft, player](long long dt) {
+                  report("box_paint", dt);
+                  after(50, [this, matchesLeft, player] { reveal(matchesLeft, player); });
+              });
+    }
+
+    void reveal(int matchesLeft, int player) {
+        game::Form1 *form = play();
+        int cell = 0;
+        for (int j = 1; j <= 6 && !cell; ++j) {
+            const int k = static_cast<int>(form->posizioni[j]);
+            if (form->risposte[k]->isHidden()) cell = k;
+        }
+        tk::Image *image = form->caselle[cell];
+        timed(form, [image] { click(image); },
+              [this, matchesLeft, player, cell](long long dt) {
+                  report("reveal_paint", dt);
+                  after(50, [this, matchesLeft, player, cell] { answer(matchesLeft, player, cell); });
+              });
+    }
+
+    void answer(int matchesLeft, int player, int cell) {
+        game::Form1 *form = play();
+        const QString sum = game::numberText(form->somme[cell]);
+        QWindow *window = form->windowHandle();
+        for (int i = 0; i + 1 < sum.size(); ++i)
+            QTest::keyClick(window, sum.at(i).toLatin1());
+        const char last = sum.back().toLatin1();
+        after(50, [this, form, window, last, matchesLeft, player] {
+            timed(form, [window, last] { QTest::keyClick(window, last); },
+                  [this, matchesLeft, player](long long dt) {
+                      report("answer_paint", dt);
+                      after(50, [this, matchesLeft, player] {
+                          turn(matchesLeft, player == 1 ? 2 : 1);
+                      });
+                  });
+        });
+    }
+
+    void deal() {
+        game::Form1 *form = m_screens.form1();
+        form->showScreen();
+        QCoreApplication::processEvents();
+        std::vector<long long> handler;
+        for (int i = 0; i < 301; ++i) {
+            const long long t0 = nowNs();
+            form->carote();
+            handler.push_back(nowNs() - t0);
+            QCoreApplication::processEvents(); // its paint, outside the handler
+            form->Command1->setEnabled(true);
+        }
+        report("handler", median(handler));
+
+        struct Table {
+            const char *name;
+            int count;
+            game::DrawRule rule;
+        };
+        tk::Random random;
+        game::Table<game::kCells> values{};
+        for (const Table &t : {Table{"columns", 6, game::kAddends}, Table{"rows", 4, game::kAddends},
+                               Table{"carrots", 6, game::kCarrotCells}}) {
+            std::vector<long long> perDraw;
+            long long attempts = 0;
+            long long draws = 0;
+            for (int batch = 0; batch < 11; ++batch) {
+                constexpr int kDraws = 2000;
+                const long long t0 = nowNs();
+                for (int i = 0; i < kDraws; ++i)
+                    attempts += game::drawDistinct(random, values.data(), t.count, t.rule);
+                perDraw.push_back((nowNs() - t0) / kDraws);
+                draws += kDraws;
+            }
+            report(qPrintable(QStringLiteral("draw_%1").arg(QLatin1String(t.name))), median(perDraw));
+            report(qPrintable(QStringLiteral("attempts_milli_%1").arg(QLatin1String(t.name))),
+                   attempts * 1000 / draws);
+        }
+        report("ready");
+    }
+
+    void latency(int tune, int done) {
+        constexpr int kPlays = 11;
+        if (tune == static_cast<int>(m_tunes.size())) return report("ready");
+        if (done == kPlays) return latency(tune + 1, 0);
+        auto *player = new music::Player(m_tunes[tune]);
+        g_firstSound = 0;
+        const long long t0 = nowNs();
+        player->open();
+        player->play();
+        poll(1, [this, player, t0, tune, done] {
+            const long long heard = g_firstSound;
+            if (heard == 0 || heard < t0) {
+                if (nowNs() - t0 < 5'000'000'000LL) return false;
+                report("latency_timeout");
+            } else {
+                report(tune == 0 ? "latency_title" : "latency_right", heard - t0);
+            }
+            delete player;
+            whenSilent([this, tune, done] { latency(tune, done + 1); });
+            return true;
+        });
+    }
+
+    QString m_scenario;
+    app::Screens m_screens;
+    bench::PaintWatch *m_watch = nullptr;
+    QWidget *m_target = nullptr;
+    std::function<void(long long)> m_onPaint;
+    std::vector<QString> m_tunes;
+    bool m_paintDone = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    // The same start as the game's own main(), with the watch around it.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
+    app::initialise();
+    Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"));
+    probe.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,432 @@
+// Runs the floor program and the game's probe side by side and prints the
+// benchmark table: medians, the floor's figures and the ratios to them.
+//
+//   tanabrilla_bench [--runs N] [--idle SECONDS]
+//
+// It expects a display (DISPLAY, QT_QPA_PLATFORM) and, for the sound figures,
+// an audio server; scripts/bench provides both. Process start is the moment
+// just before the program is spawned, on the clock the programs report in.
+#if !defined(__linux__)
+#error "The launcher reads Linux's /proc; it is Linux only."
+#endif
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+long long nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+std::string g_binDir;
+
+using Lines = std::map<std::string, std::vector<long long>>;
+
+struct Process {
+    pid_t pid = -1;
+    int out = -1;
+    long long spawned = 0;
+    std::string pending;
+    Lines lines;
+    bool ready = false;
+};
+
+Process spawn(const std::string &program, const std::vector<std::string> &args) {
+    Process p;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const std::string path = g_binDir + "/" + program;
+    std::vector<char *> argv{const_cast<char *>(path.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    p.spawned = nowNs();
+    if (posix_spawn(&p.pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    p.out = pipeFds[0];
+    return p;
+}
+
+// Reads the program's "key=value" lines until it says "ready".
+bool waitReady(Process &p, double seconds) {
+    const long long deadline = nowNs() + static_cast<long long>(seconds * 1e9);
+    while (!p.ready) {
+        const long long left = (deadline - nowNs()) / 1000000;
+        if (left <= 0) return false;
+        pollfd fd{p.out, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(p.out, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        p.pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = p.pending.find('\n')) != std::string::npos) {
+            const std::string line = p.pending.substr(0, end);
+            p.pending.erase(0, end + 1);
+            const size_t eq = line.find('=');
+            if (line == "ready") p.ready = true;
+            if (eq == std::string::npos) p.lines[line].push_back(0);
+            else p.lines[line.substr(0, eq)].push_back(std::atoll(line.c_str() + eq + 1));
+        }
+    }
+    return true;
+}
+
+void finish(Process &p) {
+    kill(p.pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(p.pid, nullptr, WNOHANG) == p.pid) {
+            close(p.out);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, nullptr, 0);
+    close(p.out);
+}
+
+Process runReady(const std::string &program, const std::vector<std::string> &args,
+                 double seconds = 60) {
+    Process p = spawn(program, args);
+    if (!waitReady(p, seconds))
+        std::fprintf(stderr, "warning: %s %s did not get ready\n", program.c_str(),
+                     args.empty() ? "" : args[0].c_str());
+    return p;
+}
+
+// -- /proc ----------------------------------------------------------------------
+
+struct Usage {
+    long long cpuNs = 0;      // all threads
+    long long wakeAll = 0;    // voluntary context switches, all threads
+    long long wakeGui = 0;    // of the main (GUI) thread
+};
+
+long long statusField(const std::string &file, const std::string &field) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + field.size());
+    return 0;
+}
+
+Usage usage(pid_t pid) {
+    Usage u;
+    clockid_t clock;
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+        u.cpuNs = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR *dir = opendir(taskDir.c_str())) {
+        while (dirent *e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            const long long v =
+                statusField(taskDir + "/" + e->d_name + "/status", "voluntary_ctxt_switches:");
+            u.wakeAll += v;
+            if (std::atoll(e->d_name) == pid) u.wakeGui = v;
+        }
+        closedir(dir);
+    }
+    return u;
+}
+
+double memoryMiB(pid_t pid, const char *field) {
+    return statusField("/proc/" + std::to_string(pid) + "/status", field) / 1024.0;
+}
+
+// -- Figures ------------------------------------------------------------------
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<double> ms(const std::vector<long long> &ns) {
+    std::vector<double> out;
+    for (long long v : ns)
+        out.push_back(v / 1e6);
+    return out;
+}
+
+std::string fmt(double v, int decimals = 1) {
+    if (std::isnan(v)) return "-";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return buffer;
+}
+
+struct Row {
+    std::string what, floor, game, ratio, goal, met;
+};
+std::vector<Row> g_rows;
+
+void row(const std::string &what, const std::string &floor, const std::string &game,
+         const std::string &ratio, const std::string &goal, int met /* 1, 0, -1: none */) {
+    g_rows.push_back({what, floor, game, ratio, goal, met < 0 ? "" : met ? "yes" : "NO"});
+    std::fprintf(stderr, "  %s: %s (floor %s)\n", what.c_str(), game.c_str(), floor.c_str());
+}
+
+std::string ratio(double game, double floor) {
+    return floor > 0 && !std::isnan(game) ? fmt(game / floor, 2) + "x" : "-";
+}
+
+void printTable(int runs, int idleSeconds) {
+    std::printf("\nMedians of %d runs (idle windows of %d s); times in ms unless stated.\n\n",
+                runs, idleSeconds);
+    std::printf("| measure | floor | Tanabrilla | ratio | goal | met |\n");
+    std::printf("|---|---:|---:|---:|---|---|\n");
+    for (const Row &r : g_rows)
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.what.c_str(), r.floor.c_str(),
+                    r.game.c_str(), r.ratio.c_str(), r.goal.c_str(), r.met.c_str());
+    std::fflush(stdout);
+}
+
+double soundFontMiB() {
+    for (const char *path : {"/usr/share/sounds/sf2/default-GM.sf2",
+                             "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+        struct stat st{};
+        if (stat(path, &st) == 0) return st.st_size / (1024.0 * 1024.0);
+    }
+    return 0;
+}
+
+struct Idle {
+    std::vector<double> cpuPercent, wakeAll, wakeGui, rss, peak;
+};
+
+// Starts one program per scenario at once, lets them settle, and takes what
+// they use over `seconds` from the outside, so that measuring wakes nothing.
+void idleRound(const std::vector<std::pair<std::string, std::string>> &who, int seconds,
+               std::map<std::string, Idle> &out) {
+    std::vector<Process> ps;
+    for (const auto &[program, scenario] : who)
+        ps.push_back(runReady(program, scenario.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{scenario}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<Usage> before;
+    const long long t0 = nowNs();
+    for (Process &p : ps)
+        before.push_back(usage(p.pid));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const long long t1 = nowNs();
+    for (size_t i = 0; i < ps.size(); ++i) {
+        const Usage after = usage(ps[i].pid);
+        Idle &idle = out[who[i].first + " " + who[i].second];
+        idle.cpuPercent.push_back(100.0 * (after.cpuNs - before[i].cpuNs) / (t1 - t0));
+        idle.wakeAll.push_back(after.wakeAll - before[i].wakeAll);
+        idle.wakeGui.push_back(after.wakeGui - before[i].wakeGui);
+        idle.rss.push_back(memoryMiB(ps[i].pid, "VmRSS:"));
+        idle.peak.push_back(memoryMiB(ps[i].pid, "VmHWM:"));
+    }
+    for (Process &p : ps)
+        finish(p);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int runs = 10;
+    int idleSeconds = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--idle")) idleSeconds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    {
+        char self[PATH_MAX] = {};
+        if (readlink("/proc/self/exe", self, sizeof self - 1) < 0) return 1;
+        g_binDir = self;
+        g_binDir.erase(g_binDir.rfind('/'));
+    }
+    const std::string floorProgram = "tanabrilla_bench_floor";
+    const std::string probe = "tanabrilla_bench_probe";
+
+    // -- Start-up: floor and game alternately, after one warm-up run of each.
+    std::fprintf(stderr, "start-up...\n");
+    std::vector<double> floorStart, gameStart, gameSound;
+    int silentRuns = 0;
+    for (int i = -1; i < runs; ++i) {
+        Process f = runReady(floorProgram, {});
+        finish(f);
+        Process g = runReady(probe, {"title"});
+        finish(g);
+        if (i < 0) continue;
+        if (!f.lines["paint"].empty()) floorStart.push_back((f.lines["paint"][0] - f.spawned) / 1e6);
+        if (!g.lines["paint"].empty()) gameStart.push_back((g.lines["paint"][0] - g.spawned) / 1e6);
+        if (!g.lines["sound"].empty()) gameSound.push_back((g.lines["sound"][0] - g.spawned) / 1e6);
+        if (g.lines.count("silent")) ++silentRuns;
+    }
+    const double fs = median(floorStart), gs = median(gameStart);
+    row("start-up: process start to first complete paint", fmt(fs), fmt(gs), ratio(gs, fs),
+        "ratio <= 1.25", gs / fs <= 1.25);
+    row(silentRuns ? "start-up: title tune (SILENT in " + std::to_string(silentRuns) + " runs)"
+                   : "start-up: process start to the title tune's first sound",
+        "-", fmt(median(gameSound)), ratio(median(gameSound), fs), "", -1);
+
+    // -- Repaints and the switch.
+    std::fprintf(stderr, "switch and clicks...\n");
+    Process rep = runReady(floorProgram, {"repaint"});
+    finish(rep);
+    const double floorRepaint = median(ms(rep.lines["repaint"]));
+    std::vector<double> cold;
+    for (int i = 0; i < runs; ++i) {
+        Process p = runReady(probe, {"play"});
+        finish(p);
+        for (double v : ms(p.lines["switch"]))
+            cold.push_back(v);
+    }
+    Process warmRun = runReady(probe, {"switches"});
+    finish(warmRun);
+    std::vector<double> warm = ms(warmRun.lines["switch"]);
+    if (!warm.empty()) warm.erase(warm.begin()); // the first is a cold one
+    row("screen switch, first in the process: title clicked to play screen painted",
+        fmt(floorRepaint), fmt(median(cold)), ratio(median(cold), floorRepaint), "<= 20 ms",
+        median(cold) <= 20);
+    row("screen switch, later ones", fmt(floorRepaint), fmt(median(warm)),
+        ratio(median(warm), floorRepaint), "<= 20 ms", median(warm) <= 20);
+
+    Lines clicks;
+    for (int i = 0; i < std::max(2, runs / 4); ++i) {
+        Process p = runReady(probe, {"clicks"}, 120);
+        finish(p);
+        for (auto &[k, v] : p.lines)
+            clicks[k].insert(clicks[k].end(), v.begin(), v.end());
+    }
+    const struct {
+        const char *key, *what;
+        bool goal;
+    } paints[] = {
+        {"reveal_paint", "click to paint: cell reveal (" , true},
+        {"answer_paint", "click to paint: right answer, last digit (", true},
+        {"box_paint", "click to paint: player box, turn tune switched (", false},
+        {"deal_paint", "click to paint: \"carote\" (", false},
+    };
+    for (const auto &pt : paints) {
+        const double m = median(ms(clicks[pt.key]));
+        row(std::string(pt.what) + std::to_string(clicks[pt.key].size()) + " clicks)",
+            fmt(floorRepaint, 2), fmt(m, 2), ratio(m, floorRepaint), pt.goal ? "<= 16 ms" : "",
+            pt.goal ? m <= 16 : -1);
+    }
+
+    // -- Deal.
+    std::fprintf(stderr, "deal...\n");
+    Lines deal;
+    for (int i = 0; i < 3; ++i) {
+        Process p = runReady(probe, {"deal"});
+        finish(p);
+        for (auto &[k, v] : p.lines)
+            deal[k].insert(deal[k].end(), v.begin(), v.end());
+    }
+    std::vector<double> handlerUs;
+    for (long long v : deal["handler"])
+        handlerUs.push_back(v / 1e3);
+    row("deal: \"carote\" handler with its widget updates (us)", "-", fmt(median(handlerUs)), "-",
+        "<= 1000 us", median(handlerUs) <= 1000);
+    for (const char *table : {"columns", "rows", "carrots"}) {
+        std::vector<double> us, attempts;
+        for (long long v : deal[std::string("draw_") + table])
+            us.push_back(v / 1e3);
+        for (long long v : deal[std::string("attempts_milli_") + table])
+            attempts.push_back(v / 1e3);
+        row(std::string("deal: pure draw of the ") + table + " (us; mean attempts)", "-",
+            fmt(median(us), 2) + "; " + fmt(median(attempts), 2), "-", "", -1);
+    }
+
+    // -- Audio latency.
+    std::fprintf(stderr, "audio latency...\n");
+    Process lat = runReady(probe, {"latency"}, 180);
+    finish(lat);
+    if (lat.lines.count("latency_timeout"))
+        std::fprintf(stderr, "warning: %zu plays were never heard\n",
+                     lat.lines["latency_timeout"].size());
+    for (const auto &[key, what] : {std::pair{"latency_title", "title tune"},
+                                    std::pair{"latency_right", "right-answer tune"}}) {
+        const double m = median(ms(lat.lines[key]));
+        row(std::string("audio latency: open + play to first sound out of the synth, ") + what +
+                " (" + std::to_string(lat.lines[key].size()) + " plays)",
+            "-", fmt(m), "-", "<= 30 ms", m <= 30);
+    }
+
+    // -- Idle, memory, and a tune playing.
+    std::fprintf(stderr, "idle (%d rounds of %d s)...\n", runs, idleSeconds);
+    std::map<std::string, Idle> idle;
+    const std::vector<std::pair<std::string, std::string>> quiet{
+        {floorProgram, ""}, {probe, "title-quiet"}, {probe, "play"},
+        {probe, "form3"},   {probe, "form4"},
+    };
+    for (int i = 0; i < runs; ++i)
+        idleRound(quiet, idleSeconds, idle);
+    for (int i = 0; i < runs; ++i)
+        idleRound({{probe, "title"}}, idleSeconds, idle);
+
+    const Idle &fl = idle[floorProgram + " "];
+    const Idle &tune = idle[probe + " title"];
+    const double sf = soundFontMiB();
+    const double floorPeak = median(fl.peak), floorRss = median(fl.rss);
+    row("memory: peak RSS, title screen with its tune (MiB)", fmt(floorPeak), fmt(median(tune.peak)),
+        ratio(median(tune.peak), floorPeak), "<= floor + " + fmt(sf) + " + 15 = " + fmt(floorPeak + sf + 15),
+        median(tune.peak) <= floorPeak + sf + 15);
+    row("memory: steady RSS, title screen with its tune (MiB)", fmt(floorRss), fmt(median(tune.rss)),
+        ratio(median(tune.rss), floorRss), "<= floor + " + fmt(sf) + " + 15 = " + fmt(floorRss + sf + 15),
+        median(tune.rss) <= floorRss + sf + 15);
+    const double perWindow = 10.0 / idleSeconds;
+    for (const auto &[scenario, name] :
+         {std::pair{"title-quiet", "title screen"}, std::pair{"play", "play screen"},
+          std::pair{"form3", "instructions screen"}, std::pair{"form4", "info screen"}}) {
+        const Idle &s = idle[probe + " " + scenario];
+        row("idle, no tune, " + std::string(name) + ": CPU % of one core", fmt(median(fl.cpuPercent), 3),
+            fmt(median(s.cpuPercent), 3), ratio(median(s.cpuPercent), median(fl.cpuPercent)), "", -1);
+        const double gui = median(s.wakeGui) * perWindow, all = median(s.wakeAll) * perWindow;
+        row("idle, no tune, " + std::string(name) + ": wake-ups per 10 s, GUI thread / all threads",
+            fmt(median(fl.wakeGui) * perWindow, 0) + " / " + fmt(median(fl.wakeAll) * perWindow, 0),
+            fmt(gui, 0) + " / " + fmt(all, 0), "-", "no timer of ours wakes it", gui < 1);
+    }
+    row("title tune playing: CPU % of one core", fmt(median(fl.cpuPercent), 3),
+        fmt(median(tune.cpuPercent), 2), "-", "<= 3 %", median(tune.cpuPercent) <= 3);
+    row("title tune playing: wake-ups per 10 s, GUI thread / all threads",
+        fmt(median(fl.wakeGui) * perWindow, 0) + " / " + fmt(median(fl.wakeAll) * perWindow, 0),
+        fmt(median(tune.wakeGui) * perWindow, 0) + " / " + fmt(median(tune.wakeAll) * perWindow, 0),
+        "-", "", -1);
+
+    printTable(runs, idleSeconds);
+    return 0;
+}
