@@ -5,11 +5,15 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // Q_INIT_RESOURCE declares a function of the global namespace, so it cannot
 // be expanded inside namespace assets.
@@ -139,8 +143,13 @@ QImage renderSvg(const QString &path, QSize logical, qreal ratio, bool transpare
 }
 
 QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
-    QImage source(path);
+    // The decoder scales while it decodes (a JPEG at half size costs a
+    // quarter of the work), far cheaper than decoding whole and scaling after.
+    QImageReader reader(path);
     const QSize target = deviceSize(logical, ratio);
+    if (reader.size() != target)
+        reader.setScaledSize(target);
+    QImage source = reader.read();
     if (source.size() != target)
         source = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return source.convertToFormat(QImage::Format_RGB32);
@@ -179,6 +188,81 @@ QPixmap renderCursor(const CursorRow &c) {
     return pm;
 }
 
+// Each asset is rendered once per pixel ratio. The cache keeps images, not
+// pixmaps, because images may be made on another thread and the cache
+// outlives the application object, which a pixmap must not.
+struct Slot {
+    std::mutex lock;
+    QImage image;
+    qreal ratio = 0;
+};
+
+Slot &slotOf(PictureId id) {
+    static std::array<Slot, kPictureCount> cache;
+    return cache[static_cast<size_t>(id)];
+}
+
+QImage renderedImage(PictureId id, qreal ratio) {
+    Slot &slot = slotOf(id);
+    const std::lock_guard<std::mutex> guard(slot.lock);
+    if (slot.image.isNull() || slot.ratio != ratio) {
+        slot.image = render(row(id), ratio);
+        slot.ratio = ratio;
+    }
+    return slot.image;
+}
+
+// Drawing the pictures is most of what stands between start and the first
+// frame, and the machine has a second core: a worker draws them while the
+// GUI thread loads fonts and builds the title screen. It starts from the
+// pictures the title screen needs last, so the two meet in the middle, then
+// draws the other screens' pictures for later.
+constexpr std::array<PictureId, kPictureCount> kAheadOrder{
+    PictureId::scrittaTitolo,        PictureId::scrittaAutori,
+    PictureId::scrittaSottotitolo,   PictureId::lepreInPiediSinistra,
+    PictureId::uccelloDestra,        PictureId::uccelloSinistra,
+    PictureId::lepreAvanti,          PictureId::lepreIndietro,
+    PictureId::lepreFiore,           PictureId::camion,
+    PictureId::carotaPiccolaSpecchio, PictureId::carotaPiccola,
+    PictureId::lepreInPiediDestra,   PictureId::germoglio,
+    PictureId::carotaGrande,         PictureId::uccelloPalo,
+    PictureId::lepreIndietroGrande,  PictureId::lavagna,
+    PictureId::sfondoCampo,
+};
+
+struct RenderAhead {
+    std::thread worker;
+    std::atomic<bool> stop{false};
+
+    void finish() {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+RenderAhead &renderAhead() {
+    static RenderAhead ahead;
+    return ahead;
+}
+
+void startRenderingAhead() {
+    RenderAhead &ahead = renderAhead();
+    if (ahead.worker.joinable() || !qGuiApp)
+        return;
+    const qreal ratio = renderRatio();
+    ahead.worker = std::thread([ratio, &ahead] {
+        for (PictureId id : kAheadOrder) {
+            if (ahead.stop)
+                return;
+            renderedImage(id, ratio);
+        }
+    });
+    // Joined while the application object still exists, before anything the
+    // worker draws with is torn down.
+    qAddPostRoutine([] { renderAhead().finish(); });
+}
+
 } // namespace
 
 void initialise() {
@@ -187,6 +271,7 @@ void initialise() {
         return;
     done = true;
     ensureResources();
+    startRenderingAhead();
     for (std::string_view file : kFontFiles) {
         const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
@@ -199,21 +284,7 @@ void initialise() {
 }
 
 tk::PicturePtr loadPicture(PictureId id) {
-    // Each asset is rendered once per pixel ratio. The cache keeps images,
-    // not pixmaps, because it outlives the application object and a pixmap
-    // must not.
-    struct Rendered {
-        QImage image;
-        qreal ratio = 0;
-    };
-    static std::array<Rendered, kPictureCount> rendered;
-    Rendered &slot = rendered[static_cast<size_t>(id)];
-    const qreal ratio = renderRatio();
-    if (slot.image.isNull() || slot.ratio != ratio) {
-        slot.image = render(row(id), ratio);
-        slot.ratio = ratio;
-    }
-    return std::make_shared<const tk::Picture>(QPixmap::fromImage(slot.image));
+    return std::make_shared<const tk::Picture>(QPixmap::fromImage(renderedImage(id, renderRatio())));
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }
