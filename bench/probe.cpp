@@ -21,6 +21,7 @@
 #include "game/form1.h"
 #include "music/engine.h"
 #include "music/player.h"
+#include "music/testing.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
@@ -183,28 +184,42 @@ private:
         });
     }
 
+    // Waits until the synthesizer has let its audio output go, as it does
+    // about a second after the last sound, once the reverberation has died
+    // away: the idle figures are those of the steady state, and a tune then
+    // starts from a closed output, the usual case in the game.
+    void whenReleased(std::function<void()> then) {
+        whenSilent([then = std::move(then)] {
+            poll(5, [then] {
+                if (music::testing::outputOpen()) return false;
+                after(0, then);
+                return true;
+            });
+        });
+    }
+
     void scenario() {
         const QString s = m_scenario;
         if (s == QLatin1String("title")) return report("ready");
         if (s == QLatin1String("title-quiet")) {
             title()->MMControl1->stop();
-            return whenSilent([] { report("ready"); });
+            return whenReleased([] { report("ready"); });
         }
         if (s == QLatin1String("play")) {
             // Opening the play screen is the switch being measured; it
             // creates the screen, so the watch is pointed at it as it comes.
-            return switchToPlay([](long long dt) {
+            return switchToPlay([this](long long dt) {
                 report("switch", dt);
-                report("ready");
+                whenReleased([] { report("ready"); });
             });
         }
         if (s == QLatin1String("form3")) {
             click(title()->Image9);
-            return after(500, [] { report("ready"); });
+            return after(500, [this] { whenReleased([] { report("ready"); }); });
         }
         if (s == QLatin1String("form4")) {
             click(title()->Command1);
-            return after(500, [] { report("ready"); });
+            return after(500, [this] { whenReleased([] { report("ready"); }); });
         }
         if (s == QLatin1String("switches")) return switches(12);
         if (s == QLatin1String("clicks")) {
@@ -214,7 +229,7 @@ private:
         if (s == QLatin1String("latency")) {
             title()->MMControl1->close();
             m_tunes = {QStringLiteral("corvello20.mid"), QStringLiteral("corvello10.mid")};
-            return whenSilent([this] { latency(0, 0); });
+            return whenReleased([this] { latency(0, 0); });
         }
         report("unknown-scenario");
         QCoreApplication::exit(2);
@@ -363,7 +378,7 @@ private:
                 report(tune == 0 ? "latency_title" : "latency_right", heard - t0);
             }
             delete player;
-            whenSilent([this, tune, done] { latency(tune, done + 1); });
+            whenReleased([this, tune, done] { latency(tune, done + 1); });
             return true;
         });
     }

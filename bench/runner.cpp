@@ -381,8 +381,9 @@ int main(int argc, char **argv) {
     for (const auto &[key, what] : {std::pair{"latency_title", "title tune"},
                                     std::pair{"latency_right", "right-answer tune"}}) {
         const double m = median(ms(lat.lines[key]));
-        row(std::string("audio latency: open + play to first sound out of the synth, ") + what +
-                " (" + std::to_string(lat.lines[key].size()) + " plays)",
+        row(std::string("audio latency: open + play to first sound out of the synth, from a closed "
+                        "output, ") +
+                what + " (" + std::to_string(lat.lines[key].size()) + " plays)",
             "-", fmt(m), "-", "<= 30 ms", m <= 30);
     }
 

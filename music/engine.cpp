@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -67,32 +68,54 @@ class FluidDeck;
 // from the GUI thread and from the audio thread alike, hold `lock`: the
 // synthesizer does not guard its list of MIDI players against a player being
 // created or deleted while it renders.
+//
+// The audio output is open only while something sounds: an open output keeps
+// the audio thread and the sound server's client thread waking hundreds of
+// times a second to render silence. A play asks for it; the rendering itself
+// gives it up once every tune has ended or halted and the last tail has died
+// away. The worker thread that started the engine stays on to open and close
+// the output as asked, outside the lock, since closing waits for the audio
+// thread, which needs the lock to finish its block.
 struct EngineAccess {
     static Engine *engine;
     static std::mutex lock;
-    static fluid_settings_t *settings;
+    static std::condition_variable changed; // with `lock`: any of the flags below
+    static fluid_settings_t *settings;      // once the worker has no more use for them
     static fluid_synth_t *synth;
-    static fluid_audio_driver_t *driver;
     static std::set<FluidDeck *> decks;
     static std::thread worker;
-    static std::atomic<bool> workerDone;
-    static bool abandoned;
+    static bool published;    // the worker's outcome is in `synth`
+    static bool abandoned;    // the program is ending
+    static bool workerIdle;   // the worker waits and holds no driver call
+    static bool outputWanted; // something plays, or its tail still sounds
+    static bool driverOpen;   // the worker holds an open driver
+    static long quietFrames;  // rendered since the last sound, while nothing plays
+    static int sampleRate;
 
     static void start();
     static void adopt();
+    static void silence();
     static void shutdown();
+    static void keepOutput(fluid_settings_t *s, fluid_audio_driver_t *open);
+    static void wantOutput();
+    static void renderLocked(int len, float *left, float *right);
     static int render(void *, int len, int, float **, int nout, float **out);
 };
 
 Engine *EngineAccess::engine = nullptr;
 std::mutex EngineAccess::lock;
+std::condition_variable EngineAccess::changed;
 fluid_settings_t *EngineAccess::settings = nullptr;
 fluid_synth_t *EngineAccess::synth = nullptr;
-fluid_audio_driver_t *EngineAccess::driver = nullptr;
 std::set<FluidDeck *> EngineAccess::decks;
 std::thread EngineAccess::worker;
-std::atomic<bool> EngineAccess::workerDone{false};
+bool EngineAccess::published = false;
 bool EngineAccess::abandoned = false;
+bool EngineAccess::workerIdle = false;
+bool EngineAccess::outputWanted = false;
+bool EngineAccess::driverOpen = false;
+long EngineAccess::quietFrames = 0;
+int EngineAccess::sampleRate = 44100;
 
 namespace {
 
@@ -132,6 +155,14 @@ public:
         if (fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) fluid_player_stop(m_player);
         fluid_player_seek(m_player, tick);
         fluid_player_play(m_player);
+        A::wantOutput();
+    }
+
+    // With the lock held. Past the end the synthesizer may still call its
+    // player playing; what rings on is heard in the output.
+    bool sounding() const {
+        return m_player && !m_endPosted &&
+               fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
     }
 
     void stop() override {
@@ -154,11 +185,14 @@ private:
     // On the rendering thread, inside render() with the lock held. The
     // synthesizer keeps its player running for a while after the last event
     // so that notes can ring out, and has no end-of-tune event of its own:
-    // the end is the first tick at or past the tune's length.
+    // the end is the first tick at or past the tune's length. The length is
+    // asked for once, after the first tick has loaded the tune: the
+    // synthesizer walks every event of every track to find it.
     static int onTick(void *data, int tick) {
         auto *self = static_cast<FluidDeck *>(data);
         self->m_moved = true;
-        if (!self->m_endPosted && tick >= fluid_player_get_total_ticks(self->m_player)) {
+        if (self->m_total == 0) self->m_total = fluid_player_get_total_ticks(self->m_player);
+        if (!self->m_endPosted && tick >= self->m_total) {
             self->m_endPosted = true;
             QMetaObject::invokeMethod(
                 self->m_context, [ended = self->m_ended, g = self->m_generation] { ended(g); },
@@ -171,6 +205,7 @@ private:
     QObject *m_context;
     std::function<void(quint64)> m_ended;
     // Guarded by the lock.
+    int m_total = 0; // 0 until known
     quint64 m_generation = 0;
     int m_start = 0;
     bool m_moved = false;
@@ -179,14 +214,54 @@ private:
 
 } // namespace
 
+// Below half the step of sixteen-bit output nothing can be heard.
+constexpr float kInaudible = 1.0f / 65536.0f;
+// How long the output stays open once all is quiet: it spans the moment
+// between a looping tune's end and its restart from the GUI thread.
+constexpr double kLinger = 0.25;
+
+void EngineAccess::wantOutput() {
+    quietFrames = 0;
+    if (outputWanted || abandoned) return;
+    outputWanted = true;
+    changed.notify_all();
+}
+
+// With the lock held and `synth` there; adds the synthesizer's output to the
+// two buffers, and lets the output go once nothing is left to hear.
+void EngineAccess::renderLocked(int len, float *left, float *right) {
+    // Reverb and chorus go into the same two buffers as the dry sound.
+    float *stereo[2] = {left, right};
+    fluid_synth_process(synth, len, 2, stereo, 2, stereo);
+
+    // Voices that are let go may ring on far below hearing for seconds; what
+    // counts is what comes out.
+    bool quiet = std::none_of(decks.begin(), decks.end(),
+                              [](const FluidDeck *deck) { return deck->sounding(); });
+    for (int i = 0; quiet && i < len; ++i)
+        quiet = std::fabs(left[i]) < kInaudible && std::fabs(right[i]) < kInaudible;
+    quietFrames = quiet ? quietFrames + len : 0;
+    if (outputWanted && quietFrames >= static_cast<long>(kLinger * sampleRate)) {
+        outputWanted = false;
+        changed.notify_all();
+    }
+}
+
 int EngineAccess::render(void *, int len, int, float **, int nout, float **out) {
     if (nout < 2) return FLUID_OK;
     std::lock_guard guard(lock);
-    if (!synth) return FLUID_OK; // the driver has zeroed the buffers: silence
-    // Reverb and chorus go into the same two buffers as the dry sound.
-    float *stereo[2] = {out[0], out[1]};
-    return fluid_synth_process(synth, len, 2, stereo, 2, stereo);
+    // Without a synthesizer the driver's zeroed buffers go out: silence.
+    if (synth) renderLocked(len, out[0], out[1]);
+    return FLUID_OK;
 }
+
+namespace {
+
+fluid_audio_driver_t *openDriver(fluid_settings_t *s) {
+    return new_fluid_audio_driver2(s, &EngineAccess::render, nullptr);
+}
+
+} // namespace
 
 void EngineAccess::start() {
     const QStringList fonts = soundFontCandidates();
@@ -199,7 +274,6 @@ void EngineAccess::start() {
 
         fluid_settings_t *s = new_fluid_settings();
         fluid_synth_t *syn = nullptr;
-        fluid_audio_driver_t *drv = nullptr;
         if (s) {
             fluid_settings_setint(s, "synth.cpu-cores", 1);
             fluid_settings_setint(s, "synth.polyphony", 64);
@@ -207,11 +281,13 @@ void EngineAccess::start() {
             // Resetting the synthesizer at a tune's end would also cut off
             // whatever another player is sounding.
             fluid_settings_setint(s, "player.reset-synth", 0);
-            // The default 64-frame period wakes the audio thread and the sound
-            // server some 700 times a second, which costs far more CPU than
-            // the synthesis itself. 512 frames still pick up a play command
-            // within 12 ms.
-            fluid_settings_setint(s, "audio.period-size", 512);
+            // Every period wakes the audio thread and the sound server's client
+            // thread several times, which costs more CPU than the synthesis
+            // itself: 1024 frames halve what 512 cost. A play on a closed
+            // output is rendered at once; on an open one it waits for at most
+            // one period, 23 ms. The chorus, which the trumpet of the
+            // right-answer tune needs, costs as much again; it stays.
+            fluid_settings_setint(s, "audio.period-size", 1024);
             fluid_settings_setint(s, "audio.periods", 4);
             syn = new_fluid_synth(s);
         }
@@ -224,37 +300,102 @@ void EngineAccess::start() {
                 break;
             }
         }
-        if (loaded && !offline) {
+        if (!loaded && syn) {
+            delete_fluid_synth(syn);
+            syn = nullptr;
+        }
+        double rate = 44100.0;
+        if (s) fluid_settings_getnum(s, "synth.sample-rate", &rate);
+
+        // The synthesizer goes to the players before any output is tried, so
+        // that the first period the output asks for already carries the
+        // title tune rather than silence.
+        {
+            std::lock_guard guard(lock);
+            if (abandoned && syn) {
+                delete_fluid_synth(syn);
+                syn = nullptr;
+            }
+            synth = syn;
+            sampleRate = static_cast<int>(rate);
+            published = true;
+            changed.notify_all();
+            if (!abandoned)
+                QMetaObject::invokeMethod(engine, &EngineAccess::adopt, Qt::QueuedConnection);
+        }
+
+        fluid_audio_driver_t *drv = nullptr;
+        if (syn && !offline) {
+            // Each driver tried once, in order; the first that opens is the
+            // one reopened on every later play.
             for (const QString &name : drivers) {
                 if (fluid_settings_setstr(s, "audio.driver", name.toLatin1().constData()) !=
                     FLUID_OK)
                     continue;
-                drv = new_fluid_audio_driver2(s, &EngineAccess::render, nullptr);
+                drv = openDriver(s);
                 if (drv) break;
             }
+            if (!drv) {
+                // Nothing to play into: the synthesizer and its SoundFont go.
+                std::lock_guard guard(lock);
+                for (FluidDeck *deck : decks)
+                    deck->release();
+                if (synth) delete_fluid_synth(synth);
+                synth = nullptr;
+                outputWanted = false;
+                if (!abandoned)
+                    QMetaObject::invokeMethod(engine, &EngineAccess::silence, Qt::QueuedConnection);
+            }
         }
-        if (!loaded || (!offline && !drv)) {
-            if (drv) delete_fluid_audio_driver(drv);
-            drv = nullptr;
-            if (syn) delete_fluid_synth(syn);
-            syn = nullptr;
+        if (drv) {
+            {
+                std::lock_guard guard(lock);
+                // Kept open for the tunes already asked for; with none, the
+                // rendering soon lets it go.
+                outputWanted = !abandoned;
+                quietFrames = 0;
+            }
+            keepOutput(s, drv);
         }
-
-        std::unique_lock guard(lock);
+        // The settings must outlive the synthesizer and its MIDI players,
+        // which read them until they are deleted: whoever ends last frees them.
+        std::lock_guard guard(lock);
         if (abandoned) {
-            guard.unlock();
-            if (drv) delete_fluid_audio_driver(drv);
-            if (syn) delete_fluid_synth(syn);
             if (s) delete_fluid_settings(s);
-            workerDone = true;
-            return;
+        } else {
+            settings = s;
         }
-        settings = s;
-        synth = syn;
-        driver = drv;
-        QMetaObject::invokeMethod(engine, &EngineAccess::adopt, Qt::QueuedConnection);
-        workerDone = true;
+        workerIdle = true;
+        changed.notify_all();
     });
+}
+
+// The worker's second life: it opens and closes the output as `outputWanted`
+// says, until the program ends. Waiting on the condition wakes nothing.
+void EngineAccess::keepOutput(fluid_settings_t *s, fluid_audio_driver_t *open) {
+    std::unique_lock guard(lock);
+    for (;;) {
+        driverOpen = open != nullptr;
+        workerIdle = true;
+        changed.notify_all();
+        changed.wait(guard, [open] { return abandoned || outputWanted != (open != nullptr); });
+        workerIdle = false;
+        if (abandoned) break;
+        const bool opening = outputWanted;
+        guard.unlock();
+        if (opening) {
+            open = openDriver(s);
+        } else {
+            // Waits for the audio thread to finish its period.
+            delete_fluid_audio_driver(open);
+            open = nullptr;
+        }
+        guard.lock();
+        // A failed reopen leaves the players silent until the next play.
+        if (opening && !open) outputWanted = false;
+    }
+    guard.unlock();
+    if (open) delete_fluid_audio_driver(open);
 }
 
 void EngineAccess::adopt() {
@@ -266,32 +407,37 @@ void EngineAccess::adopt() {
     emit engine->started();
 }
 
+// No output could be opened: whatever the players loaded has been let go.
+void EngineAccess::silence() { engine->m_state = Engine::State::Silent; }
+
 // Runs as the application object goes away, while the GUI thread is still
 // whole: the audio thread must not outlive what it renders.
 void EngineAccess::shutdown() {
+    bool join = false;
     {
         std::lock_guard guard(lock);
         abandoned = true;
+        for (FluidDeck *deck : decks)
+            deck->release();
+        decks.clear();
+        // The output may still call render() until the worker has closed it;
+        // it finds no synthesizer and sends silence.
+        if (synth) delete_fluid_synth(synth);
+        synth = nullptr;
+        if (settings) delete_fluid_settings(settings);
+        settings = nullptr;
+        join = workerIdle;
+        changed.notify_all();
     }
+    engine->m_state = Engine::State::Silent;
     if (worker.joinable()) {
-        // A worker still probing a device is left to finish on its own; it
+        // A worker still loading or probing is left to finish on its own; it
         // cleans up after itself once it sees the engine abandoned.
-        if (workerDone)
+        if (join)
             worker.join();
         else
             worker.detach();
     }
-    if (driver) delete_fluid_audio_driver(driver);
-    std::lock_guard guard(lock);
-    driver = nullptr;
-    for (FluidDeck *deck : decks)
-        deck->release();
-    decks.clear();
-    if (synth) delete_fluid_synth(synth);
-    synth = nullptr;
-    if (settings) delete_fluid_settings(settings);
-    settings = nullptr;
-    engine->m_state = Engine::State::Silent;
 }
 
 Engine::Engine() = default;
@@ -338,16 +484,22 @@ void useSoundFont(const QString &path) { detail::g_soundFontOverride = path; }
 
 bool waitUntilReady() {
     detail::Engine &engine = detail::Engine::instance();
-    if (A::worker.joinable()) A::worker.join();
+    {
+        std::unique_lock guard(A::lock);
+        A::changed.wait(guard, [] { return A::published; });
+    }
     QCoreApplication::sendPostedEvents(&engine, QEvent::MetaCall);
     return engine.state() == detail::Engine::State::Ready;
 }
 
-int sampleRate() {
-    double rate = 44100.0;
+bool outputOpen() {
     std::lock_guard guard(A::lock);
-    if (A::settings) fluid_settings_getnum(A::settings, "synth.sample-rate", &rate);
-    return static_cast<int>(rate);
+    return A::outputWanted || A::driverOpen;
+}
+
+int sampleRate() {
+    std::lock_guard guard(A::lock);
+    return A::sampleRate;
 }
 
 std::vector<float> renderSeconds(double seconds) {
@@ -364,8 +516,12 @@ std::vector<float> renderSeconds(double seconds) {
         const std::size_t n = std::min(slice, total - done);
         {
             std::lock_guard guard(A::lock);
-            if (A::synth) {
-                fluid_synth_write_float(A::synth, static_cast<int>(n), left, 0, 1, right, 0, 1);
+            // A closed output renders nothing, and the players stand still,
+            // as they do with a real device closed.
+            if (A::synth && A::outputWanted) {
+                std::fill_n(left, n, 0.0f);
+                std::fill_n(right, n, 0.0f);
+                A::renderLocked(static_cast<int>(n), left, right);
                 for (std::size_t i = 0; i < n; ++i)
                     out[done + i] = 0.5f * (left[i] + right[i]);
             }

@@ -27,9 +27,15 @@ bool waitUntilReady();
 
 // Advances the synthesizer and every player by `seconds` and returns what
 // came out, left and right mixed to one channel. Silence when there is no
-// synthesizer; nothing at all unless useOfflineOutput() was called.
+// synthesizer or the output is closed; nothing at all unless
+// useOfflineOutput() was called.
 std::vector<float> renderSeconds(double seconds);
 
 int sampleRate();
+
+// Whether the engine holds its audio output open: from a play until every
+// tune has ended or halted and the last sound has died away. Offline it tells
+// whether renderSeconds() advances the synthesizer, which it does only then.
+bool outputOpen();
 
 } // namespace music::testing

@@ -224,6 +224,71 @@ private slots:
         QCOMPARE(Player::openCount(), 0);
     }
 
+    // The audio output is held only while something sounds; a play takes it
+    // up again and is heard at once.
+    void theOutputIsHeldOnlyWhileSomethingSounds_data() {
+        QTest::addColumn<QString>("tune");
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QString>("other"); // commands for a second player
+        QTest::addColumn<bool>("held");
+        QTest::newRow("never played") << "corvello20.mid"
+                                      << "open"
+                                      << "" << false;
+        QTest::newRow("playing") << "corvello20.mid"
+                                 << "open play"
+                                 << "" << true;
+        QTest::newRow("stopped") << "corvello20.mid"
+                                 << "open play stop"
+                                 << "" << false;
+        QTest::newRow("closed") << "corvello20.mid"
+                                << "open play close"
+                                << "" << false;
+        QTest::newRow("stopped and played on") << "corvello20.mid"
+                                               << "open play stop play"
+                                               << "" << true;
+        QTest::newRow("a one-shot tune past its end") << "corvello10.mid"
+                                                      << "open play"
+                                                      << "" << false;
+        QTest::newRow("stopped while another plays") << "corvello20.mid"
+                                                     << "open play stop"
+                                                     << "open play" << true;
+        QTest::newRow("both stopped") << "corvello20.mid"
+                                      << "open play stop"
+                                      << "open play stop" << false;
+    }
+    void theOutputIsHeldOnlyWhileSomethingSounds() {
+        QFETCH(QString, tune);
+        QFETCH(QString, commands);
+        QFETCH(QString, other);
+        QFETCH(bool, held);
+        Player player(tune);
+        Player second(QStringLiteral("corvello18.mid"));
+        runCommands(second, other);
+        runCommands(player, commands);
+        if (player.isPlaying() || second.isPlaying()) QVERIFY(music::testing::outputOpen());
+
+        // Longer than the one-shot tune and the tail of any note.
+        music::testing::renderSeconds(8.0);
+        QCOMPARE(music::testing::outputOpen(), held);
+        const double loudness = sound::tailLoudness(1.0, 1.0);
+        if (held)
+            QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
+        else
+            QVERIFY2(loudness == 0.0, qPrintable(QString::number(loudness)));
+
+        second.close();
+        player.open();
+        player.play();
+        QVERIFY(music::testing::outputOpen());
+        const auto again = music::testing::renderSeconds(0.5);
+        QVERIFY2(sound::rms(again) > sound::audible,
+                 qPrintable(QString::number(sound::rms(again))));
+        QVERIFY(player.position() > 0);
+        player.close();
+        music::testing::renderSeconds(3.0);
+        QVERIFY(!music::testing::outputOpen());
+    }
+
     void aMissingTuneGivesASilentPlayerThatStillTakesCommands_data() {
         QTest::addColumn<QString>("tune");
         QTest::newRow("no such file") << QStringLiteral("nessuna.mid");
