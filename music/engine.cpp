@@ -289,6 +289,10 @@ void EngineAccess::start() {
             // right-answer tune needs, costs as much again; it stays.
             fluid_settings_setint(s, "audio.period-size", 1024);
             fluid_settings_setint(s, "audio.periods", 4);
+            // The four tunes use a handful of the SoundFont's instruments:
+            // load an instrument's samples when a tune first chooses it, not
+            // all of them up front.
+            fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
             syn = new_fluid_synth(s);
         }
         bool loaded = false;
