@@ -69,14 +69,7 @@ ControlRow source(int number, std::optional<PictureId> picture) {
 }
 
 ScreenLayout makeForm1() {
-    ScreenLayout s{
-        .caption = QString::fromLatin1(kGameCaption),
-        .width = 11880,
-        .height = 8490,
-        .back = 0x00C0C0C0,
-        .backPicture = PictureId::sfondoCampo,
-        .controls = {},
-    };
+    ScreenLayout s = fieldScreen(QString::fromLatin1(kGameCaption), 0x00C0C0C0);
     auto &c = s.controls;
 
     // Windows, topmost first: the status box over both players' boxes, each

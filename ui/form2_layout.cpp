@@ -13,14 +13,7 @@ constexpr tk::FontSpec kNoticeFont{"Tahoma", 8.25, true};
 constexpr std::uint32_t kYellow = 0x0000FFFF;
 
 ScreenLayout makeForm2() {
-    ScreenLayout s{
-        .caption = QString::fromLatin1(kGameCaption),
-        .width = 11880,
-        .height = 8490,
-        .back = kPeach,
-        .backPicture = PictureId::sfondoCampo,
-        .controls = {},
-    };
+    ScreenLayout s = fieldScreen(QString::fromLatin1(kGameCaption), kPeach);
     auto &c = s.controls;
 
     // Topmost first. The title's click area Label1 lies over the title

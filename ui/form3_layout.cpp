@@ -10,7 +10,6 @@ constexpr tk::FontSpec kButtonFont{"MS Sans Serif", 8.25, true};
 constexpr tk::FontSpec kHeadingFont{"Tahoma", 14.25, true};
 constexpr tk::FontSpec kLineFont{"Tahoma", 12, true};
 
-
 // Every instruction line spans the window at the same left edge.
 constexpr int kLineLeft = 120;
 constexpr int kLineWidth = 11535;
@@ -57,14 +56,8 @@ ControlRow line(int number) {
 }
 
 ScreenLayout makeForm3() {
-    ScreenLayout s{
-        .caption = QString::fromLatin1(kGameCaption) + QStringLiteral("    Istruzioni"),
-        .width = 11880,
-        .height = 8490,
-        .back = kPeach,
-        .backPicture = PictureId::sfondoCampo,
-        .controls = {},
-    };
+    ScreenLayout s =
+        fieldScreen(QString::fromLatin1(kGameCaption) + QStringLiteral("    Istruzioni"), kPeach);
     auto &c = s.controls;
 
     // Windows over everything, then the pictures, which cover the parts of

@@ -18,8 +18,7 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
     switch (row.kind) {
     case Kind::Picture: {
         auto *image = new tk::Image(&form);
-        if (row.picture)
-            image->setPicture(assets::loadPicture(*row.picture));
+        if (row.picture) image->setPicture(assets::loadPicture(*row.picture));
         image->setStretch(row.stretch);
         image->setFramed(row.framed);
         return image;
@@ -52,8 +51,7 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
     case Kind::Button: {
         auto *button = new tk::PushButton(&form);
         button->setText(row.text);
-        if (row.back)
-            button->setFaceColor(tk::bgr(*row.back));
+        if (row.back) button->setFaceColor(tk::bgr(*row.back));
         button->setTabStop(row.tabStop);
         return button;
     }
@@ -76,8 +74,17 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
 
 } // namespace
 
-ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width,
-                   int height, bool stretch) {
+ScreenLayout fieldScreen(QString caption, std::uint32_t back) {
+    return {.caption = std::move(caption),
+            .width = 11880,
+            .height = 8490,
+            .back = back,
+            .backPicture = assets::PictureId::sfondoCampo,
+            .controls = {}};
+}
+
+ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width, int height,
+                   bool stretch) {
     return {.name = QString::fromLatin1(name),
             .kind = Kind::Picture,
             .left = left,
@@ -100,8 +107,7 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     form.setCaption(layout.caption);
     form.setClientSizeTwips(layout.width, layout.height);
     form.setBackColor(tk::bgr(layout.back));
-    if (layout.backPicture)
-        form.setBackPicture(assets::loadPicture(*layout.backPicture));
+    if (layout.backPicture) form.setBackPicture(assets::loadPicture(*layout.backPicture));
 
     std::vector<std::pair<const ControlRow *, QWidget *>> made;
     made.reserve(layout.controls.size());
@@ -109,16 +115,11 @@ void build(tk::Form &form, const ScreenLayout &layout) {
         QWidget *w = create(row, form);
         form.addControl(row.name, w);
         w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
-        if (row.font)
-            w->setFont(tk::font(*row.font));
-        if (!row.tip.isEmpty())
-            w->setToolTip(row.tip);
-        if (row.cursor)
-            w->setCursor(assets::cursor(*row.cursor));
-        if (!row.enabled)
-            w->setEnabled(false);
-        if (!row.visible)
-            w->setVisible(false);
+        if (row.font) w->setFont(tk::font(*row.font));
+        if (!row.tip.isEmpty()) w->setToolTip(row.tip);
+        if (row.cursor) w->setCursor(assets::cursor(*row.cursor));
+        if (!row.enabled) w->setEnabled(false);
+        if (!row.visible) w->setVisible(false);
         made.emplace_back(&row, w);
     }
 
@@ -126,8 +127,7 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     // graphic controls, then windows over every graphic one.
     for (bool windowed : {false, true})
         for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (isWindowed(it->first->kind) == windowed)
-                it->second->raise();
+            if (isWindowed(it->first->kind) == windowed) it->second->raise();
 
     std::vector<std::pair<int, QWidget *>> tabbed;
     for (const auto &[row, w] : made)

@@ -69,9 +69,12 @@ inline constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 inline constexpr char kGameCaption[] =
     "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20";
 
+// One of the three large screens: 792 x 566 pixels over the ploughed field.
+ScreenLayout fieldScreen(QString caption, std::uint32_t back);
+
 // A picture row; unstretched pictures are drawn at their natural size.
-ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width,
-                   int height, bool stretch = false);
+ControlRow picture(const char *name, assets::PictureId id, int left, int top, int width, int height,
+                   bool stretch = false);
 // A picture that acts as a button: it names its action and shows the hand.
 ControlRow pictureButton(const char *name, assets::PictureId id, int left, int top, int width,
                          int height, const char *tip);
