@@ -434,9 +434,13 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    const int fontId = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/tahomabd.ttf"));
+    // The lettering is cut from Wine's Tahoma Bold (Debian's fonts-wine). The
+    // program itself does not carry that file, so it is read where the
+    // package puts it.
+    const QString boldFont = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");
+    const int fontId = QFontDatabase::addApplicationFont(boldFont);
     if (fontId < 0) {
-        std::fprintf(stderr, "cannot load %s/fonts/tahomabd.ttf\n", argv[1]);
+        std::fprintf(stderr, "cannot load %s (install fonts-wine)\n", qPrintable(boldFont));
         return 1;
     }
     QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
