@@ -41,10 +41,10 @@ struct FontSpec {
 
 // Fonts are sized in pixels, not points, so that text keeps its place in the
 // twip layout whatever DPI the platform reports.
-inline QFont font(const FontSpec &spec) {
-    QFont f(QString::fromLatin1(spec.family));
-    f.setPixelSize(static_cast<int>(std::lround(spec.points * kPixelsPerPoint)));
-    f.setBold(spec.bold);
+inline QFont font(const FontSpec &face) {
+    QFont f(QString::fromLatin1(face.family));
+    f.setPixelSize(static_cast<int>(std::lround(face.points * kPixelsPerPoint)));
+    f.setBold(face.bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
