@@ -3,8 +3,10 @@
 // Listening to offline renders: loudness of stretches of samples, and
 // rendering until something has happened.
 
+#include "music/player.h"
 #include "music/testing.h"
 
+#include <QSignalSpy>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -51,6 +53,16 @@ template <class Done> bool renderUntil(std::vector<float> &out, Done done, doubl
         out.insert(out.end(), s.begin(), s.end());
     }
     return done();
+}
+
+// Plays a tune under the looping rule and renders until it first comes to its
+// end; what was heard until then is in `heard`.
+inline bool playToFirstLoop(music::Player &player, std::vector<float> &heard, double limit) {
+    music::keepLooping(player);
+    QSignalSpy notified(&player, &music::Player::notify);
+    player.open();
+    player.play();
+    return renderUntil(heard, [&] { return notified.count() > 0; }, limit);
 }
 
 // Loudness in consecutive 50 ms windows from `from`, `count` of them.

@@ -166,13 +166,8 @@ private slots:
 
     void keepLoopingStartsAgainFromTheBeginningAtTheEnd() {
         Player player(QStringLiteral("corvello18.mid"));
-        music::keepLooping(player);
-        QSignalSpy notified(&player, &Player::notify);
-        player.open();
-        player.play();
         std::vector<float> heard;
-        QVERIFY(sound::renderUntil(
-            heard, [&] { return notified.count() > 0; }, 60.0));
+        QVERIFY(sound::playToFirstLoop(player, heard, 60.0));
         const std::size_t loopAt = heard.size();
         const auto after = music::testing::renderSeconds(3.0);
 

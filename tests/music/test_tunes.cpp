@@ -75,13 +75,8 @@ private slots:
     void loopingTunesGoRoundWithoutAGap() {
         QFETCH(QString, tune);
         Player player(tune);
-        music::keepLooping(player);
-        QSignalSpy notified(&player, &Player::notify);
-        player.open();
-        player.play();
         std::vector<float> heard;
-        QVERIFY(sound::renderUntil(
-            heard, [&] { return notified.count() > 0; }, 70.0));
+        QVERIFY(sound::playToFirstLoop(player, heard, 70.0));
         const std::size_t loopAt = heard.size();
         const auto after = music::testing::renderSeconds(0.5);
         heard.insert(heard.end(), after.begin(), after.end());
