@@ -1,6 +1,7 @@
-// Draws every picture, cursor and the program icon onto one sheet, and a
-// rough title screen and board, so that the drawings can be judged together
-// at the pixel ratio given with QT_SCALE_FACTOR.
+// Draws every picture, cursor and the program icon onto one sheet, so that
+// the drawings can be judged together at the pixel ratio given with
+// QT_SCALE_FACTOR. The screens themselves, from the real widgets, come from
+// tanabrilla-screenshots.
 #include "ui/assets/catalogue.h"
 
 #include <QGuiApplication>
@@ -20,23 +21,13 @@ void checker(QPainter &p, const QRect &r) {
     p.restore();
 }
 
-QImage canvas(QSize logical, qreal ratio) {
-    QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(QColor(90, 90, 110));
-    return image;
-}
-
-// Twips of the layouts to logical pixels.
-QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
-
 } // namespace
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     assets::initialise();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s sheet.png [title.png [board.png]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s sheet.png\n", argv[0]);
         return 2;
     }
     const qreal ratio = app.devicePixelRatio();
@@ -91,80 +82,5 @@ int main(int argc, char **argv) {
     }
     sheet.save(QString::fromLocal8Bit(argv[1]));
 
-    if (argc > 2) {
-        using assets::PictureId;
-        QImage title = canvas({792, 566}, ratio);
-        QPainter p(&title);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(0, 0, assets::loadPicture(PictureId::sfondoCampo)->pixmap());
-        const auto put = [&](PictureId id, QRect r, bool stretch) {
-            const auto pic = assets::loadPicture(id);
-            if (stretch)
-                p.drawPixmap(r, pic->pixmap());
-            else
-                p.drawPixmap(r.topLeft(), pic->pixmap());
-        };
-        put(PictureId::scrittaTitolo, tw(1320, 2880, 9075, 1605), true);
-        put(PictureId::scrittaAutori, tw(3480, 480, 4905, 525), false);
-        put(PictureId::scrittaSottotitolo, tw(2760, 5640, 6090, 495), false);
-        put(PictureId::lepreInPiediSinistra, tw(9600, 4560, 1245, 2145), false);
-        put(PictureId::lepreInPiediDestra, tw(600, 720, 915, 1770), true);
-        put(PictureId::uccelloDestra, tw(1800, 2400, 930, 825), false);
-        put(PictureId::uccelloSinistra, tw(9480, 2400, 930, 825), false);
-        put(PictureId::carotaPiccola, tw(10560, 3000, 795, 1395), false);
-        put(PictureId::carotaPiccolaSpecchio, tw(480, 3360, 795, 1395), false);
-        put(PictureId::lepreAvanti, tw(10320, 7200, 1395, 1080), false);
-        put(PictureId::lepreIndietro, tw(120, 7200, 1395, 1080), false);
-        put(PictureId::lepreFiore, tw(5520, 3720, 975, 1740), false);
-        put(PictureId::camion, tw(1800, 240, 1335, 765), true);
-        put(PictureId::lepreFiore, tw(4200, 1080, 975, 1740), false);
-        put(PictureId::lepreFiore, tw(6840, 1080, 975, 1740), false);
-        put(PictureId::camion, tw(9960, 240, 1335, 765), true);
-        put(PictureId::carotaPiccolaSpecchio, tw(3360, 6120, 795, 1395), false);
-        put(PictureId::carotaPiccola, tw(7920, 6120, 795, 1395), false);
-        put(PictureId::lepreInPiediDestra, tw(1080, 4560, 1155, 2130), false);
-        p.end();
-        title.save(QString::fromLocal8Bit(argv[2]));
-    }
-    if (argc > 3) {
-        using assets::PictureId;
-        QImage board = canvas({1130, 566}, ratio);
-        QPainter p(&board);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(0, 0, assets::loadPicture(PictureId::sfondoCampo)->pixmap());
-        QFont header(QStringLiteral("Courier New"));
-        header.setPointSizeF(27.75 * 0.75 * 96 / 72);
-        header.setPixelSize(37);
-        header.setBold(true);
-        p.setFont(header);
-        for (int c = 0; c < 6; ++c) {
-            p.setPen(QColor(0, 255, 0));
-            p.drawText(tw(1800 + 1560 * c, 600, 1620, 615), Qt::AlignCenter, QString::number(c + 3));
-            for (int r = 0; r < 4; ++r) {
-                const QRect cell = tw(1800 + 1560 * c, 1200 + 1560 * r, 1560, 1560);
-                p.setPen(Qt::black);
-                p.drawRect(cell);
-                const int k = r * 6 + c;
-                if (k % 5 == 1)
-                    p.drawPixmap(cell.topLeft(), assets::loadPicture(PictureId::germoglio)->pixmap());
-                if (k % 7 == 3)
-                    p.drawPixmap(cell.topLeft(), assets::loadPicture(PictureId::carotaGrande)->pixmap());
-            }
-        }
-        p.drawPixmap(800, 0, assets::loadPicture(PictureId::lavagna)->pixmap());
-        QFont chalk(QStringLiteral("Tahoma"));
-        chalk.setPixelSize(19);
-        chalk.setBold(true);
-        p.setFont(chalk);
-        p.setPen(Qt::white);
-        p.drawText(QRect(800 + 8, 40, 305, 57), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Programmi per la scuola primaria"));
-        QFont ms(QStringLiteral("MS Sans Serif"));
-        ms.setPixelSize(11);
-        ms.setBold(true);
-        p.setFont(ms);
-        p.drawText(QRect(800 + 8, 300, 305, 30), Qt::AlignLeft, QStringLiteral("MS Sans Serif bold àèìòù 0123456789"));
-        p.end();
-        board.save(QString::fromLocal8Bit(argv[3]));
-    }
     return 0;
 }
