@@ -52,7 +52,8 @@ void CommandLineTest::choicesReachStartUp() {
 
     const auto result = app::readCommandLine(arguments(line));
     const auto *commandLine = std::get_if<CommandLine>(&result);
-    QVERIFY2(commandLine, qPrintable(std::get<CommandLineAnswer>(result).text));
+    if (!commandLine)
+        QFAIL(qPrintable(std::get<CommandLineAnswer>(result).text));
     QCOMPARE(commandLine->fullScreen, fullScreen);
     QCOMPARE(commandLine->scale.has_value(), scale != 0.0);
     if (scale != 0.0)
@@ -63,15 +64,18 @@ void CommandLineTest::mistakesAnswerInItalianAndFail_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("says");
 
-    QTest::newRow("zero factor") << "--scale=0" << "--scale vuole un fattore da 0,5 a 5, non «0»";
-    QTest::newRow("negative") << "--scale=-2" << "non «-2»";
-    QTest::newRow("just below") << "--scale=0.49" << "non «0.49»";
-    QTest::newRow("just above") << "--scale=5.01" << "non «5.01»";
-    QTest::newRow("not a number") << "--scale=grande" << "non «grande»";
-    QTest::newRow("number and more") << "--scale=2x" << "non «2x»";
-    QTest::newRow("not a number at all") << "--scale=nan" << "non «nan»";
-    QTest::newRow("infinite") << "--scale=inf" << "non «inf»";
-    QTest::newRow("empty") << "--scale=" << "non «»";
+    const auto wrongFactor = [](const char *value) {
+        return QStringLiteral("--scale vuole un fattore da 0,5 a 5, non «%1»").arg(QString::fromUtf8(value));
+    };
+    QTest::newRow("zero factor") << "--scale=0" << wrongFactor("0");
+    QTest::newRow("negative") << "--scale=-2" << wrongFactor("-2");
+    QTest::newRow("just below") << "--scale=0.49" << wrongFactor("0.49");
+    QTest::newRow("just above") << "--scale=5.01" << wrongFactor("5.01");
+    QTest::newRow("not a number") << "--scale=grande" << wrongFactor("grande");
+    QTest::newRow("number and more") << "--scale=2x" << wrongFactor("2x");
+    QTest::newRow("not a number at all") << "--scale=nan" << wrongFactor("nan");
+    QTest::newRow("infinite") << "--scale=inf" << wrongFactor("inf");
+    QTest::newRow("empty") << "--scale=" << wrongFactor("");
     QTest::newRow("factor missing") << "--scale" << "manca il fattore dopo --scale";
     QTest::newRow("value on a flag") << "--fullscreen=1" << "l'opzione --fullscreen non vuole un valore";
     QTest::newRow("unknown long") << "--schermo" << "opzione sconosciuta: --schermo";
