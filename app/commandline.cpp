@@ -25,16 +25,19 @@ std::optional<double> factor(QString text) {
     return value;
 }
 
-QString italianNumber(double value) { return QString::number(value).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString italianNumber(double value) {
+    return QString::number(value).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 QString dashed(const QString &name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 CommandLineAnswer mistake(const QString &what) {
-    return {QStringLiteral("tanabrilla: %1\nScrivi «tanabrilla --help» per l'elenco delle opzioni.\n")
-                .arg(what),
-            kMistake};
+    return {
+        QStringLiteral("tanabrilla: %1\nScrivi «tanabrilla --help» per l'elenco delle opzioni.\n")
+            .arg(what),
+        kMistake};
 }
 
 struct Options {
@@ -64,8 +67,7 @@ QString helpText(const Options &options) {
         for (const QString &name : option->names())
             names << dashed(name);
         QString left = names.join(QStringLiteral(", "));
-        if (!option->valueName().isEmpty())
-            left += QLatin1Char('=') + option->valueName();
+        if (!option->valueName().isEmpty()) left += QLatin1Char('=') + option->valueName();
         text += QStringLiteral("  %1 %2\n").arg(left, -16).arg(option->description());
     }
     return text;
@@ -81,17 +83,19 @@ QString versionText() {
 CommandLineAnswer parseMistake(const QCommandLineParser &parser, const QStringList &arguments,
                                const Options &options) {
     if (!parser.unknownOptionNames().isEmpty())
-        return mistake(
-            QStringLiteral("opzione sconosciuta: %1").arg(dashed(parser.unknownOptionNames().first())));
+        return mistake(QStringLiteral("opzione sconosciuta: %1")
+                           .arg(dashed(parser.unknownOptionNames().first())));
     for (const QString &argument : arguments.mid(1)) {
-        for (const QCommandLineOption *flag : {&options.help, &options.version, &options.fullScreen}) {
+        for (const QCommandLineOption *flag :
+             {&options.help, &options.version, &options.fullScreen}) {
             for (const QString &name : flag->names()) {
                 if (argument.startsWith(dashed(name) + QLatin1Char('=')))
-                    return mistake(QStringLiteral("l'opzione %1 non vuole un valore").arg(dashed(name)));
+                    return mistake(
+                        QStringLiteral("l'opzione %1 non vuole un valore").arg(dashed(name)));
             }
         }
     }
-    if (arguments.last() == QStringLiteral("--scale"))
+    if (!arguments.isEmpty() && arguments.last() == QStringLiteral("--scale"))
         return mistake(QStringLiteral("manca il fattore dopo --scale"));
     return mistake(parser.errorText());
 }
@@ -103,13 +107,10 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &
     QCommandLineParser parser;
     for (const QCommandLineOption *option : options.all())
         parser.addOption(*option);
-    if (arguments.isEmpty() || !parser.parse(arguments))
-        return parseMistake(parser, arguments.isEmpty() ? QStringList{QString()} : arguments, options);
+    if (!parser.parse(arguments)) return parseMistake(parser, arguments, options);
 
-    if (parser.isSet(options.help))
-        return CommandLineAnswer{helpText(options)};
-    if (parser.isSet(options.version))
-        return CommandLineAnswer{versionText()};
+    if (parser.isSet(options.help)) return CommandLineAnswer{helpText(options)};
+    if (parser.isSet(options.version)) return CommandLineAnswer{versionText()};
     if (!parser.positionalArguments().isEmpty())
         return mistake(
             QStringLiteral("argomento inatteso: %1").arg(parser.positionalArguments().first()));
@@ -120,8 +121,9 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &
         const QString value = parser.value(options.scale);
         commandLine.scale = factor(value);
         if (!commandLine.scale)
-            return mistake(QStringLiteral("--scale vuole un fattore da %1 a %2, non «%3»")
-                               .arg(italianNumber(kMinimumScale), italianNumber(kMaximumScale), value));
+            return mistake(
+                QStringLiteral("--scale vuole un fattore da %1 a %2, non «%3»")
+                    .arg(italianNumber(kMinimumScale), italianNumber(kMaximumScale), value));
     }
     return commandLine;
 }

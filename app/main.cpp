@@ -9,7 +9,8 @@ int main(int argc, char *argv[]) {
     // so that they answer in any terminal. Mistakes wait for the second
     // reading: what looks unknown may be one of Qt's own options.
     const auto early = app::readCommandLine(app::argumentsOf(argc, argv));
-    if (const auto *answer = std::get_if<app::CommandLineAnswer>(&early); answer && answer->exitCode == 0)
+    if (const auto *answer = std::get_if<app::CommandLineAnswer>(&early);
+        answer && answer->exitCode == 0)
         return app::print(*answer);
 
     QApplication application(argc, argv); // takes Qt's own options out of argv

@@ -46,8 +46,7 @@ constexpr IcnsType kIcnsTypes[] = {
 
 QImage render(const QString &svgPath, int size) {
     QSvgRenderer renderer(svgPath);
-    if (!renderer.isValid())
-        return {};
+    if (!renderer.isValid()) return {};
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

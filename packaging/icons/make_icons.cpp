@@ -53,9 +53,13 @@ int main(int argc, char *argv[]) {
         QList<QImage> images;
         for (int size : kIcoSizes)
             images << icons::render(source, size);
-        return write(target, icons::icoFile(images)) ? 0 : fail(QStringLiteral("cannot write ") + target);
+        return write(target, icons::icoFile(images))
+                   ? 0
+                   : fail(QStringLiteral("cannot write ") + target);
     }
     if (kind == QLatin1String("icns"))
-        return write(target, icons::icnsFile(source)) ? 0 : fail(QStringLiteral("cannot write ") + target);
+        return write(target, icons::icnsFile(source))
+                   ? 0
+                   : fail(QStringLiteral("cannot write ") + target);
     return fail(QStringLiteral("unknown kind %1").arg(kind));
 }

@@ -11,7 +11,8 @@ using app::CommandLineAnswer;
 namespace {
 
 QStringList arguments(const QString &line) {
-    return QStringList{QStringLiteral("tanabrilla")} + line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QStringList{QStringLiteral("tanabrilla")} +
+           line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -52,12 +53,10 @@ void CommandLineTest::choicesReachStartUp() {
 
     const auto result = app::readCommandLine(arguments(line));
     const auto *commandLine = std::get_if<CommandLine>(&result);
-    if (!commandLine)
-        QFAIL(qPrintable(std::get<CommandLineAnswer>(result).text));
+    if (!commandLine) QFAIL(qPrintable(std::get<CommandLineAnswer>(result).text));
     QCOMPARE(commandLine->fullScreen, fullScreen);
     QCOMPARE(commandLine->scale.has_value(), scale != 0.0);
-    if (scale != 0.0)
-        QCOMPARE(*commandLine->scale, scale);
+    if (scale != 0.0) QCOMPARE(*commandLine->scale, scale);
 }
 
 void CommandLineTest::mistakesAnswerInItalianAndFail_data() {
@@ -65,7 +64,8 @@ void CommandLineTest::mistakesAnswerInItalianAndFail_data() {
     QTest::addColumn<QString>("says");
 
     const auto wrongFactor = [](const char *value) {
-        return QStringLiteral("--scale vuole un fattore da 0,5 a 5, non «%1»").arg(QString::fromUtf8(value));
+        return QStringLiteral("--scale vuole un fattore da 0,5 a 5, non «%1»")
+            .arg(QString::fromUtf8(value));
     };
     QTest::newRow("zero factor") << "--scale=0" << wrongFactor("0");
     QTest::newRow("negative") << "--scale=-2" << wrongFactor("-2");
@@ -76,11 +76,16 @@ void CommandLineTest::mistakesAnswerInItalianAndFail_data() {
     QTest::newRow("not a number at all") << "--scale=nan" << wrongFactor("nan");
     QTest::newRow("infinite") << "--scale=inf" << wrongFactor("inf");
     QTest::newRow("empty") << "--scale=" << wrongFactor("");
-    QTest::newRow("factor missing") << "--scale" << "manca il fattore dopo --scale";
-    QTest::newRow("value on a flag") << "--fullscreen=1" << "l'opzione --fullscreen non vuole un valore";
-    QTest::newRow("unknown long") << "--schermo" << "opzione sconosciuta: --schermo";
-    QTest::newRow("unknown short") << "-x" << "opzione sconosciuta: -x";
-    QTest::newRow("stray word") << "carote" << "argomento inatteso: carote";
+    QTest::newRow("factor missing") << "--scale"
+                                    << "manca il fattore dopo --scale";
+    QTest::newRow("value on a flag") << "--fullscreen=1"
+                                     << "l'opzione --fullscreen non vuole un valore";
+    QTest::newRow("unknown long") << "--schermo"
+                                  << "opzione sconosciuta: --schermo";
+    QTest::newRow("unknown short") << "-x"
+                                   << "opzione sconosciuta: -x";
+    QTest::newRow("stray word") << "carote"
+                                << "argomento inatteso: carote";
 }
 
 void CommandLineTest::mistakesAnswerInItalianAndFail() {

@@ -48,10 +48,10 @@ void IconsTest::drawnAtEverySize() {
     const auto at = [&](double x, double y) {
         return image.pixelColor(int(x * size / 32), int(y * size / 32));
     };
-    QCOMPARE(at(10, 5.5), QColor(0x00, 0xc8, 0xf0)); // title bar
-    QCOMPARE(at(14, 18), QColor(Qt::white));        // window
+    QCOMPARE(at(10, 5.5), QColor(0x00, 0xc8, 0xf0));    // title bar
+    QCOMPARE(at(14, 18), QColor(Qt::white));            // window
     QCOMPARE(at(29.5, 28.5), QColor(0x80, 0x80, 0x80)); // shadow
-    QCOMPARE(at(31.5, 0.5).alpha(), 0);              // around it
+    QCOMPARE(at(31.5, 0.5).alpha(), 0);                 // around it
 }
 
 void IconsTest::icoEntriesArePicturesOfTheirSize() {
@@ -85,8 +85,8 @@ void IconsTest::icoEntriesArePicturesOfTheirSize() {
 void IconsTest::icnsEntriesArePicturesOfTheirType() {
     // Apple's PNG types by their pixel size.
     const QHash<QByteArray, int> expected{
-        {"icp4", 16},  {"icp5", 32},  {"icp6", 64},  {"ic07", 128}, {"ic08", 256},  {"ic09", 512},
-        {"ic10", 1024}, {"ic11", 32}, {"ic12", 64},  {"ic13", 256}, {"ic14", 512},
+        {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
+        {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512},
     };
     const QByteArray icns = icons::icnsFile(kSource);
     QCOMPARE(icns.left(4), QByteArray("icns"));
