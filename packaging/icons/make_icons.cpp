@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -30,10 +30,10 @@ int fail(const QString &what) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Drawing needs no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    const QStringList args = QGuiApplication::arguments();
+    // Pictures without text draw into images with no screen and no GUI
+    // application behind them.
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 4)
         return fail(QStringLiteral("usage: SOURCE.svg hicolor DIR NAME | ico FILE | icns FILE"));
     const QString &source = args[1], &kind = args[2], &target = args[3];
