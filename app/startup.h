@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/commandline.h"
+
 namespace app {
 
 class Screens;
@@ -9,6 +11,7 @@ class Screens;
 void initialise();
 
 // Opens the first screen: the title screen, whose load step starts its tune.
-void startUp(Screens &screens);
+// The command line's window choices (full screen, scale) arrive here.
+void startUp(Screens &screens, const CommandLine &commandLine = {});
 
 } // namespace app

@@ -1,0 +1,145 @@
+#include "app/commandline.h"
+
+#include "app/version.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+constexpr int kMistake = 2;
+
+// Factors are written the Italian way, 1,5, as often as 1.5.
+std::optional<double> factor(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value < kMinimumScale || value > kMaximumScale)
+        return std::nullopt;
+    return value;
+}
+
+QString italianNumber(double value) {
+    return QString::number(value).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString dashed(const QString &name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+CommandLineAnswer mistake(const QString &what) {
+    return {
+        QStringLiteral("tanabrilla: %1\nScrivi «tanabrilla --help» per l'elenco delle opzioni.\n")
+            .arg(what),
+        kMistake};
+}
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Mostra questo aiuto ed esce.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Mostra la versione ed esce.")};
+    QCommandLineOption fullScreen{QStringLiteral("fullscreen"),
+                                  QStringLiteral("Apre il gioco a schermo intero.")};
+    QCommandLineOption scale{QStringLiteral("scale"),
+                             QStringLiteral("Ingrandisce il gioco del fattore F, da %1 a %2 "
+                                            "(per esempio 1,5).")
+                                 .arg(italianNumber(kMinimumScale), italianNumber(kMaximumScale)),
+                             QStringLiteral("F")};
+
+    QList<const QCommandLineOption *> all() const { return {&help, &version, &fullScreen, &scale}; }
+};
+
+// Written here rather than by QCommandLineParser, whose headings are English
+// and which needs an application object, hence a display.
+QString helpText(const Options &options) {
+    QString text = QStringLiteral("Uso: tanabrilla [opzioni]\n"
+                                  "Tanabrilla: addizioni con somma entro 20, un gioco per due.\n"
+                                  "\nOpzioni:\n");
+    for (const QCommandLineOption *option : options.all()) {
+        QStringList names;
+        for (const QString &name : option->names())
+            names << dashed(name);
+        QString left = names.join(QStringLiteral(", "));
+        if (!option->valueName().isEmpty()) left += QLatin1Char('=') + option->valueName();
+        text += QStringLiteral("  %1 %2\n").arg(left, -16).arg(option->description());
+    }
+    return text;
+}
+
+QString versionText() {
+    return QStringLiteral("Tanabrilla %1\nLicenza GNU GPL versione 3 o successiva: è software "
+                          "libero, senza alcuna garanzia.\n")
+        .arg(QString::fromLatin1(kVersion));
+}
+
+// QCommandLineParser words its errors in English: the same faults, in Italian.
+CommandLineAnswer parseMistake(const QCommandLineParser &parser, const QStringList &arguments,
+                               const Options &options) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return mistake(QStringLiteral("opzione sconosciuta: %1")
+                           .arg(dashed(parser.unknownOptionNames().first())));
+    for (const QString &argument : arguments.mid(1)) {
+        for (const QCommandLineOption *flag :
+             {&options.help, &options.version, &options.fullScreen}) {
+            for (const QString &name : flag->names()) {
+                if (argument.startsWith(dashed(name) + QLatin1Char('=')))
+                    return mistake(
+                        QStringLiteral("l'opzione %1 non vuole un valore").arg(dashed(name)));
+            }
+        }
+    }
+    if (!arguments.isEmpty() && arguments.last() == QStringLiteral("--scale"))
+        return mistake(QStringLiteral("manca il fattore dopo --scale"));
+    return mistake(parser.errorText());
+}
+
+} // namespace
+
+std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &arguments) {
+    const Options options;
+    QCommandLineParser parser;
+    for (const QCommandLineOption *option : options.all())
+        parser.addOption(*option);
+    if (!parser.parse(arguments)) return parseMistake(parser, arguments, options);
+
+    if (parser.isSet(options.help)) return CommandLineAnswer{helpText(options)};
+    if (parser.isSet(options.version)) return CommandLineAnswer{versionText()};
+    if (!parser.positionalArguments().isEmpty())
+        return mistake(
+            QStringLiteral("argomento inatteso: %1").arg(parser.positionalArguments().first()));
+
+    CommandLine commandLine;
+    commandLine.fullScreen = parser.isSet(options.fullScreen);
+    if (parser.isSet(options.scale)) {
+        const QString value = parser.value(options.scale);
+        commandLine.scale = factor(value);
+        if (!commandLine.scale)
+            return mistake(
+                QStringLiteral("--scale vuole un fattore da %1 a %2, non «%3»")
+                    .arg(italianNumber(kMinimumScale), italianNumber(kMaximumScale), value));
+    }
+    return commandLine;
+}
+
+QStringList argumentsOf(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int print(const CommandLineAnswer &answer) {
+    std::FILE *stream = answer.exitCode == 0 ? stdout : stderr;
+    std::fputs(answer.text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return answer.exitCode;
+}
+
+} // namespace app
