@@ -144,11 +144,13 @@ void Form::mouseMoveEvent(QMouseEvent *e) {
         onMouseMove();
 }
 
-void releaseFocusBeforeDisable(QWidget *control) {
-    QWidget *window = control->window();
-    if (window->focusWidget() != control)
-        return;
-    auto *form = dynamic_cast<Form *>(window);
+void releaseFocusBeforeHide(QWidget *control) {
+    if (control->window()->focusWidget() == control)
+        sendFocusToRest(control);
+}
+
+void sendFocusToRest(QWidget *control) {
+    auto *form = dynamic_cast<Form *>(control->window());
     QWidget *rest = form ? form->focusRest() : nullptr;
     if (rest && rest != control && rest->isEnabled() && rest->isVisible())
         rest->setFocus(Qt::OtherFocusReason);
