@@ -75,6 +75,7 @@ private:
     QPointer<game::Form1> watchedBoard;   // the play screen the cell rule follows
     std::set<int> openedByLastTurn;      // cells the last turn start left enabled
     bool turnStartPending = false;
+    float revealsAtTurnStart = 0; // conteggio just before that box click
     std::set<int> enabledBefore, emptyBefore;
 
     // How deep the run went, so that a pass means something.
@@ -137,6 +138,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
             QWidget *hit = board->childAt(point);
             if ((hit == board->Picture37 || hit == board->Picture38) && hit->isEnabled()) {
                 turnStartPending = true;
+                revealsAtTurnStart = board->conteggio;
                 enabledBefore = enabledCells(*board);
                 emptyBefore.clear();
                 for (int k = 1; k <= game::kCells; ++k)
@@ -200,7 +202,12 @@ QString MonkeyTest::checkInvariants() {
         openedByLastTurn.clear();
         turnStartPending = false;
     }
-    if (board->conteggio > 6)
+    // The click that finds six reveals ends the match and locks both boxes,
+    // so no player box is ever clicked past six. Cells it left open still
+    // allow one more pick, and with it a seventh reveal, until "carote".
+    if (turnStartPending && revealsAtTurnStart > game::kEndOfMatch)
+        return QStringLiteral("a player box clicked after %1 reveals").arg(revealsAtTurnStart);
+    if (board->conteggio > game::kEndOfMatch + 1)
         return QStringLiteral("conteggio %1").arg(board->conteggio);
     for (int k = 1; k <= game::kCells; ++k) {
         const QString text = board->risposte[k]->text();

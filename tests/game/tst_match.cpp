@@ -54,6 +54,10 @@ private slots:
     void musicFollowsTurnsAndJudgements_data();
     void musicFollowsTurnsAndJudgements();
     void focusWaitsWhereTheNextRevealCanFindIt();
+    void keysAfterARevealLandInItsBoxWhateverHeldTheFocus_data();
+    void keysAfterARevealLandInItsBoxWhateverHeldTheFocus();
+    void lengthGuardsEmptyOverlongBoxes_data();
+    void lengthGuardsEmptyOverlongBoxes();
 
 private:
     // What the players do.
@@ -524,20 +528,99 @@ void MatchTest::focusWaitsWhereTheNextRevealCanFindIt() {
         clickBox(form->Picture37); // ends the match
         QVERIFY(form->Command1->isEnabled());
     }
-    // Where a box left empty stands in the way the Tab stops elsewhere; the
-    // pen and a click still reach the new box.
+}
+
+void MatchTest::keysAfterARevealLandInItsBoxWhateverHeldTheFocus_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("the same box, left empty and revealed again") << "same";
+    QTest::newRow("an open box earlier in tab order") << "earlier";
+    QTest::newRow("an open box later in tab order") << "later";
+    QTest::newRow("a player box") << "player";
+    QTest::newRow("carote, after the end of a match") << "carote";
+    QTest::newRow("the status box") << "status";
+    QTest::newRow("the status box, an open box on the way") << "status past a box";
+}
+
+void MatchTest::keysAfterARevealLandInItsBoxWhateverHeldTheFocus() {
+    QFETCH(QString, start);
     deal();
     const int early = qMin(carrotCell(1), carrotCell(2));
     const int late = qMax(carrotCell(1), carrotCell(2));
+    int k = early;
+    QWidget *from = nullptr;
     clickBox(form->Picture37);
-    clickCell(late); // revealed, left empty: the focus stays in its box
+    if (start == "same" || start == "earlier" || start == "later") {
+        const int left = start == "later" ? late : early; // revealed, left empty
+        k = start == "earlier" ? late : early;
+        clickCell(left);
+        clickBox(form->Picture38);
+        clickInto(form->risposte[left]);
+        from = form->risposte[left];
+    } else if (start == "player") {
+        from = form->Picture38;
+    } else if (start.startsWith("status")) {
+        if (start == "status past a box") {
+            clickCell(early); // its box stays open between the status box and late
+            clickBox(form->Picture38);
+            k = late;
+        }
+        from = form->Picture40;
+    } else { // six reveals of one carrot; the closing click leaves the board open
+        for (int turn = 2; turn <= kCarrots + 1; ++turn) {
+            clickCell(late);
+            clickBox(turn % 2 ? form->Picture37 : form->Picture38);
+        }
+        QVERIFY(form->Command1->isEnabled());
+        from = form->Command1;
+    }
+    from->setFocus(Qt::TabFocusReason); // where the child's Tab or click left it
+    QCOMPARE(QApplication::focusWidget(), from);
+
+    clickCell(k);
+    QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+    // Typed at the window, as the keyboard does, not at a chosen widget.
+    for (QChar digit : right(k))
+        QTest::keyClick(form->windowHandle(), Qt::Key(Qt::Key_0 + digit.digitValue()));
+    settle();
+    QCOMPARE(state(k), CellState::Found);
+    QCOMPARE(form->risposte[k]->text(), right(k));
+}
+
+void MatchTest::lengthGuardsEmptyOverlongBoxes_data() {
+    QTest::addColumn<QString>("before"); // text put in the box by code
+    QTest::addColumn<QString>("key");    // "" for a key that types nothing
+    QTest::addColumn<QString>("after");
+    QTest::newRow("full box: a digit replaces it") << "12" << "7" << "7";
+    QTest::newRow("full box: a letter empties it") << "12" << "a" << "";
+    QTest::newRow("full box: Backspace empties it") << "12" << "Backspace" << "";
+    QTest::newRow("over-long text, emptied at a release") << "123" << "" << "";
+    QTest::newRow("over-long text, a digit replaces it") << "123" << "4" << "4";
+    QTest::newRow("short text stays") << "1" << "" << "1";
+}
+
+void MatchTest::lengthGuardsEmptyOverlongBoxes() {
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, after);
+    deal();
+    const int a = carrotCell(1), b = carrotCell(2);
+    form->somme[a] = 14; // two digits: the limit is 2
+    form->cifre[a] = 2;
+    clickBox(form->Picture37);
+    clickCell(a);
     clickBox(form->Picture38);
-    clickCell(early);
-    QVERIFY(QApplication::focusWidget() != form->risposte[early]);
-    clickInto(form->risposte[early]);
-    QCOMPARE(QApplication::focusWidget(), form->risposte[early]);
-    type(right(early));
-    QCOMPARE(state(early), CellState::Found);
+    clickCell(b); // a is no longer judged: only its guards act
+    clickInto(form->risposte[a]);
+    form->risposte[a]->setText(before);
+    tk::AnswerBox *box = form->risposte[a];
+    if (key.isEmpty())
+        QTest::keyClick(box, Qt::Key_Shift);
+    else if (key == "Backspace")
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, key);
+    QCOMPARE(box->text(), after);
+    QCOMPARE(state(a), CellState::Revealed);
 }
 
 QTEST_MAIN(MatchTest)
