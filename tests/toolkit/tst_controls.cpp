@@ -45,6 +45,8 @@ private slots:
     void queuedTabIntoReachesItsTargetFromAnywhere_data();
     void queuedTabIntoReachesItsTargetFromAnywhere();
     void boxPrintsLinesAndClears();
+    void buttonFaceIsFlatWithAClassicBevel_data();
+    void buttonFaceIsFlatWithAClassicBevel();
     void unloadSilencesAtOnceAndDestroysAfterTheHandler();
     void frameCloseUnloadsUnlessRefused();
     void disabledScreenTakesNoInputAndLooksTheSame();
@@ -457,6 +459,58 @@ void ControlsTest::queuedTabIntoReachesItsTargetFromAnywhere() {
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClicks(QApplication::focusWidget(), "7");
     QCOMPARE(target->text(), QString("7"));
+}
+
+void ControlsTest::buttonFaceIsFlatWithAClassicBevel_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QColor>("topLeft");     // outer corner
+    QTest::addColumn<QColor>("innerCorner"); // one pixel in
+    QTest::addColumn<QColor>("bottomRight");
+    QTest::addColumn<bool>("focusMark");
+    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128),
+        orange(255, 128, 0);
+    QTest::newRow("raised") << "raised" << white << orange << black << false;
+    QTest::newRow("pressed") << "pressed" << black << grey << black << false;
+    QTest::newRow("focused") << "focused" << white << orange << black << true;
+    QTest::newRow("disabled") << "disabled" << white << orange << black << false;
+}
+
+void ControlsTest::buttonFaceIsFlatWithAClassicBevel() {
+    QFETCH(QString, state);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, innerCorner);
+    QFETCH(QColor, bottomRight);
+    QFETCH(bool, focusMark);
+    tk::Form form;
+    form.resize(200, 100);
+    auto *button = new tk::PushButton(&form);
+    auto *other = new tk::AnswerBox(&form);
+    other->setGeometry(10, 60, 50, 25);
+    button->setGeometry(10, 10, 120, 30);
+    button->setFaceColor(tk::bgr(0x000080FF));
+    QVERIFY(showActive(&form));
+    other->setFocus();
+    if (state == "pressed")
+        button->setDown(true);
+    if (state == "focused")
+        button->setFocus();
+    if (state == "disabled")
+        button->setEnabled(false);
+    const QImage face = button->grab().toImage();
+    const int right = face.width() - 1, bottom = face.height() - 1;
+    QCOMPARE(face.pixelColor(0, 0), topLeft);
+    QCOMPARE(face.pixelColor(1, 1), innerCorner);
+    QCOMPARE(face.pixelColor(right, bottom), bottomRight);
+    // Flat: one colour across the face, away from the caption and the edges.
+    const QColor orange(255, 128, 0);
+    for (int x : {6, 10, right - 10, right - 6})
+        for (int y : {6, bottom - 6})
+            QCOMPARE(face.pixelColor(x, y), orange);
+    // The focus mark: dots along the inside of the face, left of the caption.
+    int dark = 0;
+    for (int y = 4; y < bottom - 4; ++y)
+        dark += face.pixelColor(3, y) == QColor(0, 0, 0) ? 1 : 0;
+    QCOMPARE(dark > 0, focusMark);
 }
 
 void ControlsTest::boxPrintsLinesAndClears() {
