@@ -77,6 +77,7 @@ private:
     bool turnStartPending = false;
     float revealsAtTurnStart = 0; // conteggio just before that box click
     std::set<int> enabledBefore, emptyBefore;
+    QString overlap; // a player opened while another was open, if one was
 
     // How deep the run went, so that a pass means something.
     struct Reach {
@@ -177,6 +178,8 @@ QString MonkeyTest::checkInvariants() {
     }
     if (music::Player::openCount() > 1)
         return QStringLiteral("%1 tune players open").arg(music::Player::openCount());
+    if (!overlap.isEmpty())
+        return overlap;
 
     // Only the screens the moves allow, each loaded one visible.
     const QString visible = driver::loadedScreens(*screens, true);
@@ -239,6 +242,14 @@ void MonkeyTest::monkey() {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     reach = {};
+    overlap.clear();
+    // Checked at the moment of every Open, not after the handler: a handler
+    // that opens before it closes the others leaves the same end state.
+    music::Player::watchCommands([this](const music::Player &player, music::Player::Command c) {
+        if (c == music::Player::Command::Open && overlap.isEmpty() &&
+            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            overlap = QStringLiteral("%1 opened while another player was open").arg(player.tune());
+    });
     start();
     for (int event = 0; event < kEventsPerSeed; ++event) {
         step(random);
@@ -249,6 +260,7 @@ void MonkeyTest::monkey() {
                                 .arg(event)
                                 .arg(broken)));
     }
+    music::Player::watchCommands({});
     screens.reset();
     settle();
     qInfo("seed %u: %d starts, %d play screens, %d turns, up to %d reveals and %d markers",

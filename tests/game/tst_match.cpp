@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace game;
 using namespace testsupport;
 
@@ -53,6 +55,8 @@ private slots:
     void cellsLeftOpenByTheEndStayOpenThroughCarote();
     void musicFollowsTurnsAndJudgements_data();
     void musicFollowsTurnsAndJudgements();
+    void tuneCommandsCloseTheOthersBeforeOpening_data();
+    void tuneCommandsCloseTheOthersBeforeOpening();
     void focusWaitsWhereTheNextRevealCanFindIt();
     void keysAfterARevealLandInItsBoxWhateverHeldTheFocus_data();
     void keysAfterARevealLandInItsBoxWhateverHeldTheFocus();
@@ -510,6 +514,55 @@ void MatchTest::musicFollowsTurnsAndJudgements() {
         QCOMPARE(players[i]->isPlaying(), i + 1 == playing);
     }
     QCOMPARE(music::Player::openCount(), 1);
+}
+
+void MatchTest::tuneCommandsCloseTheOthersBeforeOpening_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("commands"); // player number and command, in order
+    QTest::newRow("red turn") << "red"
+                              << "1 Stop, 1 Close, 2 Stop, 2 Close, 4 Stop, 4 Close, 3 Open, 3 Play";
+    QTest::newRow("blue turn") << "blue"
+                               << "1 Stop, 1 Close, 2 Stop, 2 Close, 3 Stop, 3 Close, 4 Open, 4 Play";
+    QTest::newRow("right answer")
+        << "right" << "3 Stop, 3 Close, 4 Stop, 4 Close, 1 Stop, 1 Close, 2 Open, 2 Play";
+    QTest::newRow("wrong answer")
+        << "wrong" << "3 Stop, 3 Close, 4 Stop, 4 Close, 2 Stop, 2 Close, 1 Open, 1 Play";
+    QTest::newRow("a reveal sends none") << "reveal" << "";
+}
+
+void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
+    QFETCH(QString, step);
+    QFETCH(QString, commands);
+    deal();
+    const int k = carrotCell(1);
+    if (step != "red")
+        clickBox(form->Picture37);
+    if (step != "red" && step != "blue")
+        clickCell(k);
+
+    const music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
+                                      form->MMControl4};
+    QStringList sent, overlaps;
+    music::Player::watchCommands([&](const music::Player &player, music::Player::Command c) {
+        static const char *names[] = {"Open", "Play", "Stop", "Close"};
+        const int number = int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
+        sent << QStringLiteral("%1 %2").arg(number).arg(names[int(c)]);
+        // At the moment a player opens, no other may be open.
+        if (c == music::Player::Command::Open &&
+            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            overlaps << sent.last();
+    });
+    if (step == "red")
+        clickBox(form->Picture37);
+    if (step == "blue")
+        clickBox(form->Picture38);
+    if (step == "right")
+        type(right(k));
+    if (step == "wrong")
+        type(wrong(k));
+    music::Player::watchCommands({});
+    QCOMPARE(sent.join(", "), commands);
+    QCOMPARE(overlaps, QStringList());
 }
 
 void MatchTest::focusWaitsWhereTheNextRevealCanFindIt() {
