@@ -27,8 +27,7 @@ int g_commandDepth = 0;
 // Reports a command given from outside, not the ones it runs itself.
 struct Reported {
     Reported(const Player &player, Player::Command command) {
-        if (g_commandDepth++ == 0 && g_watcher)
-            g_watcher(player, command);
+        if (g_commandDepth++ == 0 && g_watcher) g_watcher(player, command);
     }
     ~Reported() { --g_commandDepth; }
     Reported(const Reported &) = delete;

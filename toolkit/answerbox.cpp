@@ -11,8 +11,7 @@ int characterCode(const QKeyEvent &e) {
     if (e.key() == Qt::Key_Backspace)
         return 8;
     // X11 gives Delete the text 0x7f, but Delete edits: it types nothing.
-    if (e.key() == Qt::Key_Delete)
-        return 0;
+    if (e.key() == Qt::Key_Delete) return 0;
     const QString text = e.text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
@@ -69,8 +68,7 @@ void AnswerBox::keyReleaseEvent(QKeyEvent *e) {
     QLineEdit::keyReleaseEvent(e);
     e->accept();
     // A held key counts once, at its physical release (see keyStillDown).
-    if (e->isAutoRepeat() || keyStillDown(*e))
-        return;
+    if (e->isAutoRepeat() || keyStillDown(*e)) return;
     if (onKeyUp)
         onKeyUp(e->key(), e->modifiers());
 }

@@ -28,8 +28,7 @@ public:
     std::function<void()> onMouseMove;
 
     void setVisible(bool on) override {
-        if (!on && this->isVisible())
-            releaseFocusBeforeHide(this);
+        if (!on && this->isVisible()) releaseFocusBeforeHide(this);
         Base::setVisible(on);
     }
 
@@ -68,8 +67,7 @@ protected:
         Base::changeEvent(e);
         if (e->type() == QEvent::EnabledChange && m_focusLostByDisable) {
             m_focusLostByDisable = false;
-            if (!this->isEnabled())
-                sendFocusToRest(this);
+            if (!this->isEnabled()) sendFocusToRest(this);
         }
     }
     void mouseMoveEvent(QMouseEvent *e) override {

@@ -70,8 +70,7 @@ bool Form::event(QEvent *e) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_inputEnabled || !isActiveWindow())
-                    return;
+                if (m_inputEnabled || !isActiveWindow()) return;
                 for (QObject *child : children()) {
                     auto *owned = qobject_cast<QWidget *>(child);
                     if (owned && owned->isWindow() && owned->isVisible()) {
@@ -177,8 +176,7 @@ void Form::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void releaseFocusBeforeHide(QWidget *control) {
-    if (control->window()->focusWidget() == control)
-        sendFocusToRest(control);
+    if (control->window()->focusWidget() == control) sendFocusToRest(control);
 }
 
 void sendFocusToRest(QWidget *control) {

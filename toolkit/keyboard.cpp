@@ -40,16 +40,13 @@ bool canHoldFocus(const QWidget *w) {
 bool systemKeyStillDown(const QKeyEvent &release) {
 #if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
     const quint32 keycode = release.nativeScanCode();
-    if (keycode == 0 || keycode > 255)
-        return false; // synthesized, not from the keyboard
+    if (keycode == 0 || keycode > 255) return false; // synthesized, not from the keyboard
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
+    if (!x11 || !x11->connection()) return false;
     xcb_connection_t *connection = x11->connection();
     xcb_query_keymap_reply_t *reply =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-    if (!reply)
-        return false;
+    if (!reply) return false;
     const bool down = reply->keys[keycode / 8] & (1u << (keycode % 8));
     std::free(reply);
     return down;

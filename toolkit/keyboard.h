@@ -13,9 +13,9 @@ namespace tk {
 void queueTabKey();
 
 // Queues the Tab key as above, after putting the focus on the last control
-// ahead of `into` in tab order that can hold it, so that the one step ends in `into` whatever held the focus
-// before: an open box earlier in the order, or `into` itself, would otherwise
-// keep the step from reaching it.
+// ahead of `into` in tab order that can hold it, so that the one step ends in `into` whatever held
+// the focus before: an open box earlier in the order, or `into` itself, would otherwise keep the
+// step from reaching it.
 void queueTabKeyInto(QWidget *into);
 
 // Whether the key of a release is still held down, as far as the window

@@ -178,8 +178,7 @@ QString MonkeyTest::checkInvariants() {
     }
     if (music::Player::openCount() > 1)
         return QStringLiteral("%1 tune players open").arg(music::Player::openCount());
-    if (!overlap.isEmpty())
-        return overlap;
+    if (!overlap.isEmpty()) return overlap;
 
     // Only the screens the moves allow, each loaded one visible.
     const QString visible = driver::loadedScreens(*screens, true);

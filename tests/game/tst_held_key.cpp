@@ -26,8 +26,7 @@ class PressCounter : public QObject {
 public:
     int presses = 0;
     bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::KeyPress)
-            ++presses;
+        if (e->type() == QEvent::KeyPress) ++presses;
         return false;
     }
 };
@@ -57,8 +56,7 @@ private slots:
 void HeldKeyTest::initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs a real X server (QT_QPA_PLATFORM=xcb)");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("needs xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
     app::initialise();
 }
 
@@ -73,7 +71,8 @@ void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp() {
     QVERIFY(showActive(form));
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     settle();
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, form->Picture37->geometry().center());
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                      form->Picture37->geometry().center());
     settle();
     const int k = int(form->posizioni[1]);
     form->somme[k] = 14; // two digits: "3" held types "33", a wrong answer if judged

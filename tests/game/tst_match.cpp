@@ -519,15 +519,20 @@ void MatchTest::musicFollowsTurnsAndJudgements() {
 void MatchTest::tuneCommandsCloseTheOthersBeforeOpening_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("commands"); // player number and command, in order
-    QTest::newRow("red turn") << "red"
-                              << "1 Stop, 1 Close, 2 Stop, 2 Close, 4 Stop, 4 Close, 3 Open, 3 Play";
-    QTest::newRow("blue turn") << "blue"
-                               << "1 Stop, 1 Close, 2 Stop, 2 Close, 3 Stop, 3 Close, 4 Open, 4 Play";
+    QTest::newRow("red turn")
+        << "red"
+        << "1 Stop, 1 Close, 2 Stop, 2 Close, 4 Stop, 4 Close, 3 Open, 3 Play";
+    QTest::newRow("blue turn")
+        << "blue"
+        << "1 Stop, 1 Close, 2 Stop, 2 Close, 3 Stop, 3 Close, 4 Open, 4 Play";
     QTest::newRow("right answer")
-        << "right" << "3 Stop, 3 Close, 4 Stop, 4 Close, 1 Stop, 1 Close, 2 Open, 2 Play";
+        << "right"
+        << "3 Stop, 3 Close, 4 Stop, 4 Close, 1 Stop, 1 Close, 2 Open, 2 Play";
     QTest::newRow("wrong answer")
-        << "wrong" << "3 Stop, 3 Close, 4 Stop, 4 Close, 2 Stop, 2 Close, 1 Open, 1 Play";
-    QTest::newRow("a reveal sends none") << "reveal" << "";
+        << "wrong"
+        << "3 Stop, 3 Close, 4 Stop, 4 Close, 2 Stop, 2 Close, 1 Open, 1 Play";
+    QTest::newRow("a reveal sends none") << "reveal"
+                                         << "";
 }
 
 void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
@@ -535,31 +540,26 @@ void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
     QFETCH(QString, commands);
     deal();
     const int k = carrotCell(1);
-    if (step != "red")
-        clickBox(form->Picture37);
-    if (step != "red" && step != "blue")
-        clickCell(k);
+    if (step != "red") clickBox(form->Picture37);
+    if (step != "red" && step != "blue") clickCell(k);
 
     const music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
                                       form->MMControl4};
     QStringList sent, overlaps;
     music::Player::watchCommands([&](const music::Player &player, music::Player::Command c) {
         static const char *names[] = {"Open", "Play", "Stop", "Close"};
-        const int number = int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
+        const int number =
+            int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
         sent << QStringLiteral("%1 %2").arg(number).arg(names[int(c)]);
         // At the moment a player opens, no other may be open.
         if (c == music::Player::Command::Open &&
             music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
             overlaps << sent.last();
     });
-    if (step == "red")
-        clickBox(form->Picture37);
-    if (step == "blue")
-        clickBox(form->Picture38);
-    if (step == "right")
-        type(right(k));
-    if (step == "wrong")
-        type(wrong(k));
+    if (step == "red") clickBox(form->Picture37);
+    if (step == "blue") clickBox(form->Picture38);
+    if (step == "right") type(right(k));
+    if (step == "wrong") type(wrong(k));
     music::Player::watchCommands({});
     QCOMPARE(sent.join(", "), commands);
     QCOMPARE(overlaps, QStringList());
@@ -643,12 +643,24 @@ void MatchTest::lengthGuardsEmptyOverlongBoxes_data() {
     QTest::addColumn<QString>("before"); // text put in the box by code
     QTest::addColumn<QString>("key");    // "" for a key that types nothing
     QTest::addColumn<QString>("after");
-    QTest::newRow("full box: a digit replaces it") << "12" << "7" << "7";
-    QTest::newRow("full box: a letter empties it") << "12" << "a" << "";
-    QTest::newRow("full box: Backspace empties it") << "12" << "Backspace" << "";
-    QTest::newRow("over-long text, emptied at a release") << "123" << "" << "";
-    QTest::newRow("over-long text, a digit replaces it") << "123" << "4" << "4";
-    QTest::newRow("short text stays") << "1" << "" << "1";
+    QTest::newRow("full box: a digit replaces it") << "12"
+                                                   << "7"
+                                                   << "7";
+    QTest::newRow("full box: a letter empties it") << "12"
+                                                   << "a"
+                                                   << "";
+    QTest::newRow("full box: Backspace empties it") << "12"
+                                                    << "Backspace"
+                                                    << "";
+    QTest::newRow("over-long text, emptied at a release") << "123"
+                                                          << ""
+                                                          << "";
+    QTest::newRow("over-long text, a digit replaces it") << "123"
+                                                         << "4"
+                                                         << "4";
+    QTest::newRow("short text stays") << "1"
+                                      << ""
+                                      << "1";
 }
 
 void MatchTest::lengthGuardsEmptyOverlongBoxes() {

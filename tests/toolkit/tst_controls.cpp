@@ -17,6 +17,17 @@
 
 using namespace testsupport;
 
+namespace {
+
+// Orders the Tab key through the widgets as listed.
+void tabOrder(std::initializer_list<QWidget *> chain) {
+    QWidget *const *w = chain.begin();
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(w[i - 1], w[i]);
+}
+
+} // namespace
+
 class ControlsTest : public QObject {
     Q_OBJECT
 
@@ -263,7 +274,8 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
     QStringList releasesSeen; // the key's physical state at each reported release
     bool held = false;
     constexpr quint32 kScanCode = 12; // "3" on a PC keyboard under X11
-    tk::setKeyStateProbe([&](const QKeyEvent &e) { return held && e.nativeScanCode() == kScanCode; });
+    tk::setKeyStateProbe(
+        [&](const QKeyEvent &e) { return held && e.nativeScanCode() == kScanCode; });
     box->onKeyPress = [&](int &) { ++presses; };
     box->onKeyUp = [&](int, Qt::KeyboardModifiers) { releasesSeen << (held ? "held" : "up"); };
     QVERIFY(showActive(&form));
@@ -272,16 +284,13 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
     for (int i = 0; i < events.size(); ++i) {
         const QChar c = events.at(i);
         if (c == '.' || c == ' ') {
-            if (c == '.')
-                settle();
+            if (c == '.') settle();
             continue;
         }
         const bool press = c.toUpper() == 'P';
         const bool repeat = c.isLower();
-        if (press)
-            held = true;
-        if (i == lastRelease)
-            held = false; // the finger comes up
+        if (press) held = true;
+        if (i == lastRelease) held = false; // the finger comes up
         QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier,
                     kScanCode, 0x33, 0, "3", repeat);
         QApplication::sendEvent(box, &e);
@@ -380,9 +389,7 @@ void ControlsTest::queuedTabSkipsHiddenDisabledAndNonStops() {
     auto *noStop = new tk::AnswerBox(&form);
     auto *label = new tk::Label(&form);
     auto *target = new tk::AnswerBox(&form);
-    QWidget *chain[] = {start, hidden, disabled, noStop, label, target};
-    for (int i = 1; i < 6; ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabOrder({start, hidden, disabled, noStop, label, target});
     QVERIFY(showActive(&form));
     hidden->hide();
     disabled->setEnabled(false);
@@ -448,8 +455,7 @@ void ControlsTest::queuedTabIntoReachesItsTargetFromAnywhere() {
     auto *later = new tk::AnswerBox(&form);
     auto *rest = new tk::Box(&form);
     QWidget *chain[] = {button, earlier, closed, target, later, rest};
-    for (int i = 1; i < 6; ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabOrder({button, earlier, closed, target, later, rest});
     QVERIFY(showActive(&form));
     closed->setEnabled(false);
     chain[start]->setFocus();
@@ -467,8 +473,7 @@ void ControlsTest::buttonFaceIsFlatWithAClassicBevel_data() {
     QTest::addColumn<QColor>("innerCorner"); // one pixel in
     QTest::addColumn<QColor>("bottomRight");
     QTest::addColumn<bool>("focusMark");
-    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128),
-        orange(255, 128, 0);
+    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128), orange(255, 128, 0);
     QTest::newRow("raised") << "raised" << white << orange << black << false;
     QTest::newRow("pressed") << "pressed" << black << grey << black << false;
     QTest::newRow("focused") << "focused" << white << orange << black << true;
@@ -490,12 +495,9 @@ void ControlsTest::buttonFaceIsFlatWithAClassicBevel() {
     button->setFaceColor(tk::bgr(0x000080FF));
     QVERIFY(showActive(&form));
     other->setFocus();
-    if (state == "pressed")
-        button->setDown(true);
-    if (state == "focused")
-        button->setFocus();
-    if (state == "disabled")
-        button->setEnabled(false);
+    if (state == "pressed") button->setDown(true);
+    if (state == "focused") button->setFocus();
+    if (state == "disabled") button->setEnabled(false);
     const QImage face = button->grab().toImage();
     const int right = face.width() - 1, bottom = face.height() - 1;
     QCOMPARE(face.pixelColor(0, 0), topLeft);
