@@ -13,9 +13,9 @@ namespace tk {
 void queueTabKey();
 
 // Queues the Tab key as above, after putting the focus on the last control
-// ahead of `into` in tab order that can hold it, so that the one step ends in `into` whatever held
-// the focus before: an open box earlier in the order, or `into` itself, would otherwise keep the
-// step from reaching it.
+// ahead of `into` in tab order that can hold it, so that the one step ends in
+// `into` whatever held the focus before: from an open box earlier in the
+// order, or from `into` itself, the step would end somewhere else.
 void queueTabKeyInto(QWidget *into);
 
 // Whether the key of a release is still held down, as far as the window
@@ -25,7 +25,8 @@ void queueTabKeyInto(QWidget *into);
 // keyboard's own state, asked at the release, is right whatever the load:
 // while the key is held it is down. Where the window system cannot be asked
 // (or does not send such releases: Windows, macOS, Wayland) this says no and
-// the release's own repeat flag decides.
+// the release's own repeat flag decides. On X11 it costs one round trip to
+// the server per key release.
 bool keyStillDown(const QKeyEvent &release);
 
 // Replaces the window system's answer to keyStillDown (tests play recorded
