@@ -62,7 +62,7 @@ void Form2::istruzioni() {
 void Form2::info() {
     setInputEnabled(false);
     MMControl1->close();
-    m_screens.form4()->showScreen();
+    m_screens.form4()->showScreenOver(*this);
 }
 
 } // namespace app

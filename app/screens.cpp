@@ -28,21 +28,21 @@ game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
     m_form1 = new game::Form1;
     m_form1->Image41->onClick = [this] { indietro(); };
-    closesThroughFrame(*m_form1);
+    routeFrameClose(*m_form1);
     return m_form1;
 }
 
 Form2 *Screens::form2() {
     if (auto *loaded = loadedOrNull(m_form2)) return loaded;
     m_form2 = new Form2(*this);
-    closesThroughFrame(*m_form2);
+    routeFrameClose(*m_form2);
     return m_form2;
 }
 
 Form3 *Screens::form3() {
     if (auto *loaded = loadedOrNull(m_form3)) return loaded;
     m_form3 = new Form3(*this);
-    closesThroughFrame(*m_form3);
+    routeFrameClose(*m_form3);
     return m_form3;
 }
 
@@ -88,14 +88,14 @@ void Screens::indietro() {
     play->unload();
 }
 
-void Screens::closesThroughFrame(tk::Form &form) {
+void Screens::routeFrameClose(tk::Form &form) {
     form.onCloseRequest = [this, screen = &form] {
-        closeThroughFrame(*screen);
+        unloadEndingIfLast(*screen);
         return true;
     };
 }
 
-void Screens::closeThroughFrame(tk::Form &form) {
+void Screens::unloadEndingIfLast(tk::Form &form) {
     form.unload();
     if (!anyLoaded()) tk::endProgram();
 }

@@ -48,8 +48,8 @@ public:
 private:
     // A close through a window frame unloads the screen; when it was the last
     // one loaded, the program ends there rather than idling with no window.
-    void closeThroughFrame(tk::Form &form);
-    void closesThroughFrame(tk::Form &form); // wires the rule above to a screen
+    void unloadEndingIfLast(tk::Form &form);
+    void routeFrameClose(tk::Form &form); // makes the frame's close do the above
     bool anyLoaded() const;
 
     QPointer<game::Form1> m_form1;

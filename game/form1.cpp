@@ -56,8 +56,8 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     MMControl4 = makePlayer(this, "corvello18.mid", true);
 
     // When the focused control goes grey the focus waits on the status box,
-    // the last stop before the answer boxes in tab order: the Tab that a
-    // reveal queues then lands in the box just opened.
+    // the last stop before the answer boxes in tab order, rather than on a
+    // neighbour a child could type into by mistake.
     setFocusRest(Picture40);
 
     Command1->onClick = [this] { carote(); };
@@ -205,7 +205,7 @@ void Form1::cellClicked(int k) {
         conteggio += 1;
         risposte[k]->show();
         risposte[k]->setTabStop(true);
-        tk::queueTabKey();
+        tk::queueTabKeyInto(risposte[k]);
     }
 }
 

@@ -21,7 +21,23 @@ namespace music {
 
 namespace {
 int g_openCount = 0;
+std::function<void(const Player &, Player::Command)> g_watcher;
+int g_commandDepth = 0;
+
+// Reports a command given from outside, not the ones it runs itself.
+struct Reported {
+    Reported(const Player &player, Player::Command command) {
+        if (g_commandDepth++ == 0 && g_watcher) g_watcher(player, command);
+    }
+    ~Reported() { --g_commandDepth; }
+    Reported(const Reported &) = delete;
+    Reported &operator=(const Reported &) = delete;
+};
 } // namespace
+
+void Player::watchCommands(std::function<void(const Player &, Command)> watcher) {
+    g_watcher = std::move(watcher);
+}
 
 struct Player::Impl {
     Player *q;
@@ -89,6 +105,7 @@ Player::Player(QString tune, QObject *parent) : QObject(parent), d(std::make_uni
 Player::~Player() { close(); }
 
 void Player::open() {
+    const Reported reported(*this, Command::Open);
     if (d->open) {
         // Already open: back to ready, at the beginning, silent.
         stop();
@@ -106,6 +123,7 @@ void Player::open() {
 }
 
 void Player::play() {
+    const Reported reported(*this, Command::Play);
     if (!d->open) return;
     const int here = d->playing ? d->position() : d->rest;
     if (d->playing && !d->from && here < d->length) return; // already under way
@@ -123,6 +141,7 @@ void Player::play() {
 }
 
 void Player::stop() {
+    const Reported reported(*this, Command::Stop);
     if (!d->open) return;
     if (d->playing) d->rest = d->position();
     d->playing = false;
@@ -131,6 +150,7 @@ void Player::stop() {
 }
 
 void Player::close() {
+    const Reported reported(*this, Command::Close);
     if (!d->open) return;
     stop();
     d->deck.reset();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace music {
@@ -35,6 +36,12 @@ public:
 
     // How many players are open right now, across the whole program.
     static int openCount();
+
+    // Every command given to any player, in the order given, before it acts
+    // (tests record the sequence). A command that another runs on its own
+    // behalf is not reported. An empty function stops the reports.
+    enum class Command { Open, Play, Stop, Close };
+    static void watchCommands(std::function<void(const Player &, Command)> watcher);
 
     // The code notify() carries when playback has reached the end.
     static constexpr int endOfTune = 1;

@@ -1,5 +1,7 @@
 #include "toolkit/answerbox.h"
 
+#include "toolkit/keyboard.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -8,6 +10,8 @@ namespace tk {
 int characterCode(const QKeyEvent &e) {
     if (e.key() == Qt::Key_Backspace)
         return 8;
+    // X11 gives Delete the text 0x7f, but Delete edits: it types nothing.
+    if (e.key() == Qt::Key_Delete) return 0;
     const QString text = e.text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
@@ -51,13 +55,6 @@ void AnswerBox::keyPressEvent(QKeyEvent *e) {
         e->accept();
         return;
     }
-    if (code != original) {
-        QKeyEvent replaced(e->type(), code == 8 ? int(Qt::Key_Backspace) : 0, Qt::NoModifier,
-                           code == 8 ? QString() : QString(QChar(code)));
-        QLineEdit::keyPressEvent(&replaced);
-        e->accept();
-        return;
-    }
     // Shortcuts that carry a character (Ctrl+V is 22 on some platforms) are
     // still not allowed to paste when an owner lets them through.
     if (isPaste(*e)) {
@@ -70,8 +67,8 @@ void AnswerBox::keyPressEvent(QKeyEvent *e) {
 void AnswerBox::keyReleaseEvent(QKeyEvent *e) {
     QLineEdit::keyReleaseEvent(e);
     e->accept();
-    if (e->isAutoRepeat())
-        return;
+    // A held key counts once, at its physical release (see keyStillDown).
+    if (e->isAutoRepeat() || keyStillDown(*e)) return;
     if (onKeyUp)
         onKeyUp(e->key(), e->modifiers());
 }

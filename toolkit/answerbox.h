@@ -15,10 +15,11 @@ public:
     explicit AnswerBox(QWidget *parent = nullptr);
 
     // Called before a character goes in, with its code (8 for Backspace).
-    // Setting the code to 0 discards the key without a sound.
+    // Setting the code to 0 discards the key without a sound; the owner can
+    // refuse a character, not change it.
     std::function<void(int &code)> onKeyPress;
-    // Called once for every key released in the box (repeats of a held key
-    // count once, at the real release).
+    // Called once for every key released in the box (a held key counts once,
+    // at its physical release, however the window system reports its repeats).
     std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyUp;
 
     // A tab stop is reached by the Tab key; a click still puts the focus here.

@@ -7,9 +7,11 @@
 
 namespace tk {
 
-// Moves the keyboard focus to its form's resting place when the focused
-// control is about to be disabled or hidden (see Form::setFocusRest).
-void releaseFocusBeforeDisable(QWidget *control);
+// Moves the keyboard focus to its form's resting place (see
+// Form::setFocusRest): before a focused control is hidden, and after Qt has
+// passed the focus on from a control that went grey.
+void releaseFocusBeforeHide(QWidget *control);
+void sendFocusToRest(QWidget *control);
 
 // The mouse behaviour every control shares, whatever Qt widget it is built on:
 //  - a control consumes every mouse event that reaches it, handled or not, so
@@ -25,17 +27,8 @@ public:
     std::function<void(Qt::MouseButton)> onMouseUp;
     std::function<void()> onMouseMove;
 
-    // Hides QWidget::setEnabled on purpose: the game enables and disables
-    // controls through their own types, and the focus must not wander off to
-    // a neighbour when the focused control goes grey.
-    void setEnabled(bool on) {
-        if (!on)
-            releaseFocusBeforeDisable(this);
-        Base::setEnabled(on);
-    }
     void setVisible(bool on) override {
-        if (!on && this->isVisible())
-            releaseFocusBeforeDisable(this);
+        if (!on && this->isVisible()) releaseFocusBeforeHide(this);
         Base::setVisible(on);
     }
 
@@ -62,12 +55,30 @@ protected:
         // A quick second click is still a click: children click fast.
         mousePressEvent(e);
     }
+    // Disabling the focused control, by whatever call, makes Qt pass the
+    // focus to the next control in tab order before the change is reported;
+    // the focus must not wander off to a neighbour, so the report sends it on
+    // to the resting place.
+    void focusOutEvent(QFocusEvent *e) override {
+        m_focusLostByDisable = !this->isEnabled();
+        Base::focusOutEvent(e);
+    }
+    void changeEvent(QEvent *e) override {
+        Base::changeEvent(e);
+        if (e->type() == QEvent::EnabledChange && m_focusLostByDisable) {
+            m_focusLostByDisable = false;
+            if (!this->isEnabled()) sendFocusToRest(this);
+        }
+    }
     void mouseMoveEvent(QMouseEvent *e) override {
         Base::mouseMoveEvent(e);
         e->accept();
         if (onMouseMove)
             onMouseMove();
     }
+
+private:
+    bool m_focusLostByDisable = false;
 };
 
 } // namespace tk

@@ -54,6 +54,37 @@ void Form::showScreen() {
     activateWindow();
 }
 
+void Form::showScreenOver(Form &owner) {
+    // A dialog-type window: X11 window managers honour the owner (the
+    // transient-for hint) only for those.
+    if (parentWidget() != &owner)
+        setParent(&owner, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    showScreen();
+}
+
+bool Form::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate && !m_inputEnabled) {
+        // As a window system does for a disabled owner: the screen it owns
+        // takes the activation, so the keyboard is never left with a window
+        // that refuses it. Queued, to answer after the activation settles.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_inputEnabled || !isActiveWindow()) return;
+                for (QObject *child : children()) {
+                    auto *owned = qobject_cast<QWidget *>(child);
+                    if (owned && owned->isWindow() && owned->isVisible()) {
+                        owned->raise();
+                        owned->activateWindow();
+                        return;
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(e);
+}
+
 void Form::unload() {
     if (m_unloading)
         return;
@@ -144,11 +175,12 @@ void Form::mouseMoveEvent(QMouseEvent *e) {
         onMouseMove();
 }
 
-void releaseFocusBeforeDisable(QWidget *control) {
-    QWidget *window = control->window();
-    if (window->focusWidget() != control)
-        return;
-    auto *form = dynamic_cast<Form *>(window);
+void releaseFocusBeforeHide(QWidget *control) {
+    if (control->window()->focusWidget() == control) sendFocusToRest(control);
+}
+
+void sendFocusToRest(QWidget *control) {
+    auto *form = dynamic_cast<Form *>(control->window());
     QWidget *rest = form ? form->focusRest() : nullptr;
     if (rest && rest != control && rest->isEnabled() && rest->isVisible())
         rest->setFocus(Qt::OtherFocusReason);

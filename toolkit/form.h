@@ -38,6 +38,11 @@ public:
     // Shows the screen modeless and without an owner; the first time, centred
     // on the screen it appears on.
     void showScreen();
+    // Shows the screen as above, owned by `owner`: the window system keeps
+    // it above its owner, a click on the owner brings nothing over it, and
+    // while the owner takes no input, activating the owner passes the
+    // activation on to this screen. The owner destroys it with itself.
+    void showScreenOver(Form &owner);
 
     // Hides the screen at once and destroys it, with all its controls, as
     // soon as the handler that asked for it has returned. onUnload runs
@@ -60,6 +65,7 @@ public:
     bool inputEnabled() const { return m_inputEnabled; }
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void closeEvent(QCloseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;

@@ -5,6 +5,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QtGui/qtguiglobal.h>
+
+#if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace tk {
 
 void queueTabKey() {
@@ -20,5 +29,54 @@ void queueTabKey() {
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab,
                                                       Qt::NoModifier, QStringLiteral("\t")));
 }
+
+namespace {
+
+bool canHoldFocus(const QWidget *w) {
+    return w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible();
+}
+
+// The one place that asks the window system about the keyboard.
+bool systemKeyStillDown(const QKeyEvent &release) {
+#if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
+    const quint32 keycode = release.nativeScanCode();
+    if (keycode == 0 || keycode > 255) return false; // synthesized, not from the keyboard
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return false;
+    xcb_connection_t *connection = x11->connection();
+    xcb_query_keymap_reply_t *reply =
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply) return false;
+    const bool down = reply->keys[keycode / 8] & (1u << (keycode % 8));
+    std::free(reply);
+    return down;
+#else
+    Q_UNUSED(release);
+    return false;
+#endif
+}
+
+std::function<bool(const QKeyEvent &)> &probe() {
+    static std::function<bool(const QKeyEvent &)> p;
+    return p;
+}
+
+} // namespace
+
+void queueTabKeyInto(QWidget *into) {
+    for (QWidget *w = into->previousInFocusChain(); w && w != into; w = w->previousInFocusChain()) {
+        if (w->window() == into->window() && w != into->window() && canHoldFocus(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    queueTabKey();
+}
+
+bool keyStillDown(const QKeyEvent &release) {
+    return probe() ? probe()(release) : systemKeyStillDown(release);
+}
+
+void setKeyStateProbe(std::function<bool(const QKeyEvent &)> p) { probe() = std::move(p); }
 
 } // namespace tk

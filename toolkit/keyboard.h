@@ -1,10 +1,37 @@
 #pragma once
 
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
 namespace tk {
 
 // Queues one Tab key press (and its release) to the active window, exactly as
 // if the player had pressed Tab: it is handled after the current handler has
 // returned and moves the focus one step along the tab order.
 void queueTabKey();
+
+// Queues the Tab key as above, after putting the focus on the last control
+// ahead of `into` in tab order that can hold it, so that the one step ends in
+// `into` whatever held the focus before: from an open box earlier in the
+// order, or from `into` itself, the step would end somewhere else.
+void queueTabKeyInto(QWidget *into);
+
+// Whether the key of a release is still held down, as far as the window
+// system can tell. X11 sends a release before every repeated press of a held
+// key; Qt marks such a release as a repeat only if the repeated press is
+// already queued behind it, which on a busy machine it often is not. The
+// keyboard's own state, asked at the release, is right whatever the load:
+// while the key is held it is down. Where the window system cannot be asked
+// (or does not send such releases: Windows, macOS, Wayland) this says no and
+// the release's own repeat flag decides. On X11 it costs one round trip to
+// the server per key release.
+bool keyStillDown(const QKeyEvent &release);
+
+// Replaces the window system's answer to keyStillDown (tests play recorded
+// sequences of events with the keyboard state that went with them). An empty
+// function restores the window system's.
+void setKeyStateProbe(std::function<bool(const QKeyEvent &)> probe);
 
 } // namespace tk

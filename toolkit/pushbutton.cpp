@@ -1,11 +1,32 @@
 #include "toolkit/pushbutton.h"
 
+#include <QPainter>
+
 namespace tk {
+
+namespace {
+
+// The fixed colours of the classic bevel, whatever the face's colour.
+const QColor kHighlight(255, 255, 255);
+const QColor kDarkShadow(0, 0, 0);
+const QColor kShadow(128, 128, 128);
+
+void drawEdge(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+    p.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+} // namespace
 
 PushButton::PushButton(QWidget *parent) : Control<QPushButton>(parent) {
     m_clickOnRelease = false;
     setAutoDefault(false);
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QObject::connect(this, &QPushButton::clicked, this, [this] {
         if (onClick)
             onClick();
@@ -19,6 +40,47 @@ void PushButton::setFaceColor(const QColor &color) {
     setPalette(pal);
 }
 
+QColor PushButton::faceColor() const { return palette().color(QPalette::Button); }
+
 void PushButton::setTabStop(bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
+void PushButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, faceColor());
+    const bool pressed = isDown();
+    if (pressed) {
+        // Pushed in: a dark frame with the shadow inside it, no light.
+        p.setPen(kDarkShadow);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(kShadow);
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    } else {
+        drawEdge(p, r, kHighlight, kDarkShadow);
+        drawEdge(p, r.adjusted(1, 1, -1, -1), faceColor(), kShadow);
+    }
+
+    // The caption moves with the face when it is pushed in.
+    const QRect face = r.adjusted(2, 2, -2, -2).translated(pressed ? QPoint(1, 1) : QPoint());
+    p.setFont(font());
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        p.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    } else {
+        // Greyed the classic way: etched into the face.
+        p.setPen(kHighlight);
+        p.drawText(face.translated(1, 1), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        p.setPen(kShadow);
+        p.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+
+    if (hasFocus()) {
+        QPen dots(kDarkShadow, 1, Qt::CustomDashLine);
+        dots.setDashPattern({1, 1}); // every other pixel
+        dots.setCosmetic(true);
+        p.setPen(dots);
+        p.drawRect(r.adjusted(3, 3, -4, -4).translated(pressed ? QPoint(1, 1) : QPoint()));
+    }
+}
 
 } // namespace tk

@@ -7,12 +7,19 @@
 namespace tk {
 
 // A push button with a coloured face. It clicks by mouse and by keyboard.
+// It draws itself rather than through the style: a flat face in exactly its
+// colour, the classic raised bevel, sunken while pressed, and a dotted focus
+// mark inside the face while it holds the focus.
 class PushButton : public Control<QPushButton> {
 public:
     explicit PushButton(QWidget *parent = nullptr);
 
     void setFaceColor(const QColor &color);
+    QColor faceColor() const;
     void setTabStop(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 } // namespace tk

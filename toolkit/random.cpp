@@ -36,7 +36,9 @@ void Random::reseed(double secondsSinceMidnight) {
     m_state = time ^ splitmix(count);
 }
 
-void Random::reseedFromClock() { reseed(secondsSinceMidnight()); }
+void Random::reseedFromClock() { reseed(m_clock ? m_clock() : secondsSinceMidnight()); }
+
+void Random::setClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
 double Random::next() {
     // The top 53 bits make a double with every value equally likely.

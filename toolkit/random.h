@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tk {
 
@@ -16,7 +17,12 @@ public:
     void reseedFromClock();
     double next();
 
+    // The clock reseedFromClock reads: seconds since midnight. Tests give
+    // it their own; an empty function restores the time of day.
+    void setClock(std::function<double()> clock);
+
 private:
+    std::function<double()> m_clock;
     std::uint64_t m_state = 0;
     std::uint64_t m_reseeds = 0;
 };

@@ -74,13 +74,15 @@ ScreenLayout makeForm3() {
                  .tip = "VAI AL GIOCO",
                  .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
-    // Held an embedded tune that nothing ever played: drawn, inert.
+    // Holds an embedded tune that nothing ever plays: shown as its document
+    // icon, inert.
     c.push_back({.name = "OLE1",
                  .kind = Kind::ObjectBox,
                  .left = 2280,
                  .top = 7920,
                  .width = 615,
                  .height = 375,
+                 .picture = PictureId::documentoMusica,
                  .tabIndex = 1});
     c.push_back(picture("Image3", PictureId::lepreFiore, 3480, 6720, 975, 1740));
     c.push_back(picture("Image2", PictureId::carotaPiccola, 7560, 6960, 795, 1395));

@@ -7,7 +7,7 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
 
-#include <QFrame>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -63,10 +63,13 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
         return box;
     }
     case Kind::ObjectBox: {
-        auto *frame = new QFrame(&form);
-        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        frame->setFocusPolicy(Qt::NoFocus);
-        return frame;
+        // An embedded document shows as its icon in its box, and nothing
+        // opens it: a click on it does what a click on the screen does.
+        auto *box = new QLabel(&form);
+        if (row.picture) box->setPixmap(assets::loadPicture(*row.picture)->pixmap());
+        box->setAlignment(Qt::AlignCenter);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
     }
     }
     return nullptr;

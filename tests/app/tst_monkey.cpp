@@ -75,7 +75,9 @@ private:
     QPointer<game::Form1> watchedBoard;   // the play screen the cell rule follows
     std::set<int> openedByLastTurn;      // cells the last turn start left enabled
     bool turnStartPending = false;
+    float revealsAtTurnStart = 0; // conteggio just before that box click
     std::set<int> enabledBefore, emptyBefore;
+    QString overlap; // a player opened while another was open, if one was
 
     // How deep the run went, so that a pass means something.
     struct Reach {
@@ -137,6 +139,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
             QWidget *hit = board->childAt(point);
             if ((hit == board->Picture37 || hit == board->Picture38) && hit->isEnabled()) {
                 turnStartPending = true;
+                revealsAtTurnStart = board->conteggio;
                 enabledBefore = enabledCells(*board);
                 emptyBefore.clear();
                 for (int k = 1; k <= game::kCells; ++k)
@@ -175,6 +178,7 @@ QString MonkeyTest::checkInvariants() {
     }
     if (music::Player::openCount() > 1)
         return QStringLiteral("%1 tune players open").arg(music::Player::openCount());
+    if (!overlap.isEmpty()) return overlap;
 
     // Only the screens the moves allow, each loaded one visible.
     const QString visible = driver::loadedScreens(*screens, true);
@@ -200,7 +204,12 @@ QString MonkeyTest::checkInvariants() {
         openedByLastTurn.clear();
         turnStartPending = false;
     }
-    if (board->conteggio > 6)
+    // The click that finds six reveals ends the match and locks both boxes,
+    // so no player box is ever clicked past six. Cells it left open still
+    // allow one more pick, and with it a seventh reveal, until "carote".
+    if (turnStartPending && revealsAtTurnStart > game::kEndOfMatch)
+        return QStringLiteral("a player box clicked after %1 reveals").arg(revealsAtTurnStart);
+    if (board->conteggio > game::kEndOfMatch + 1)
         return QStringLiteral("conteggio %1").arg(board->conteggio);
     for (int k = 1; k <= game::kCells; ++k) {
         const QString text = board->risposte[k]->text();
@@ -232,6 +241,14 @@ void MonkeyTest::monkey() {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     reach = {};
+    overlap.clear();
+    // Checked at the moment of every Open, not after the handler: a handler
+    // that opens before it closes the others leaves the same end state.
+    music::Player::watchCommands([this](const music::Player &player, music::Player::Command c) {
+        if (c == music::Player::Command::Open && overlap.isEmpty() &&
+            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            overlap = QStringLiteral("%1 opened while another player was open").arg(player.tune());
+    });
     start();
     for (int event = 0; event < kEventsPerSeed; ++event) {
         step(random);
@@ -242,6 +259,7 @@ void MonkeyTest::monkey() {
                                 .arg(event)
                                 .arg(broken)));
     }
+    music::Player::watchCommands({});
     screens.reset();
     settle();
     qInfo("seed %u: %d starts, %d play screens, %d turns, up to %d reveals and %d markers",

@@ -78,6 +78,7 @@ private slots:
     void titleTuneRestartsFromItsBeginning();
     void disabledTitleIgnoresClicksKeysAndCloseRequests();
     void closingTheInfoScreenThroughItsFrameIsOk();
+    void infoScreenStaysOnTopWhenTheTitleIsClicked();
     void closingTheLastScreenThroughItsFrameEndsTheProgram_data();
     void closingTheLastScreenThroughItsFrameEndsTheProgram();
     void eachScreenExistsOnceAndUnloadingDestroysIt();
@@ -364,6 +365,35 @@ void NavigationTest::closingTheInfoScreenThroughItsFrameIsOk() {
     // And the title answers again.
     driver::act(*screens, "title");
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
+}
+
+void NavigationTest::infoScreenStaysOnTopWhenTheTitleIsClicked() {
+    driver::act(*screens, "info");
+    QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QPointer<app::Form2> form2 = title();
+
+    // A click on the title, away from the info screen: the window manager
+    // raises and activates the window clicked, then the click arrives.
+    const QPoint away(20, form2->height() - 20);
+    QVERIFY(!info->frameGeometry().contains(form2->mapToGlobal(away)));
+    form2->raise();
+    form2->activateWindow();
+    driver::clickAt(form2, away);
+    driver::clickAt(form2, driver::kTitleArea);
+
+    QTRY_COMPARE(QApplication::activeWindow(), info.data());
+    const QPoint infoMiddle = info->mapToGlobal(info->rect().center());
+    if (QGuiApplication::platformName() == "xcb") // only a real screen stacks windows
+        QTRY_COMPARE(QApplication::topLevelAt(infoMiddle), info.data());
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2 Form4"));
+    QCOMPARE(driver::openPlayers(*screens), QString());
+    QVERIFY(!form2->inputEnabled());
+    QVERIFY(form2->Command1->isEnabled()); // "info" is not greyed
+    // The info screen still answers.
+    driver::act(*screens, "ok");
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
 }
 
 void NavigationTest::closingTheLastScreenThroughItsFrameEndsTheProgram_data() {

@@ -395,6 +395,13 @@ void SideScreensTest::objectBoxIsDrawnAndInert() {
     QVERIFY(ole->isVisible());
     QCOMPARE(ole->geometry(), tk::rectFromTwips(2280, 7920, 615, 375));
     QCOMPARE(ole->focusPolicy(), Qt::NoFocus);
+    // It shows its document, a pale sheet, inside the box and off its edges.
+    const QImage drawn = instructions->grab(ole->geometry().adjusted(3, 3, -3, -3)).toImage();
+    int sheet = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            sheet += qGray(drawn.pixel(x, y)) > 200 ? 1 : 0;
+    QVERIFY2(sheet > 40, qPrintable(QString::number(sheet)));
     // A window of its own: it covers the pictures and lines beneath it.
     QCOMPARE(instructions->childAt(ole->geometry().center()), ole);
     driver::clickAt(instructions, ole->geometry().center());

@@ -34,8 +34,10 @@ bool fullyOpaque(const QImage &image) {
 
 int distinctColours(const QImage &image, int limit) {
     QSet<QRgb> seen;
-    for (int y = 0; y < image.height() && seen.size() < limit; y += 3)
-        for (int x = 0; x < image.width() && seen.size() < limit; x += 3)
+    // Every third pixel of a picture, every pixel of an icon.
+    const int step = image.width() * image.height() < 64 * 64 ? 1 : 3;
+    for (int y = 0; y < image.height() && seen.size() < limit; y += step)
+        for (int x = 0; x < image.width() && seen.size() < limit; x += step)
             seen.insert(image.pixel(x, y));
     return int(seen.size());
 }
@@ -72,6 +74,7 @@ private slots:
         QTest::newRow("scrittaTitolo") << PictureId::scrittaTitolo << QSize(445, 59) << true;
         QTest::newRow("scrittaSottotitolo") << PictureId::scrittaSottotitolo << QSize(406, 33) << true;
         QTest::newRow("scrittaAutori") << PictureId::scrittaAutori << QSize(327, 35) << true;
+        QTest::newRow("documentoMusica") << PictureId::documentoMusica << QSize(18, 22) << true;
     }
 
     // Every picture is found, has the size its controls are laid out for,

@@ -16,6 +16,8 @@ private slots:
     void addendsAreDistinctAndWithinZeroToTen();
     void carrotCellsAreDistinctAndReachEveryCell();
     void attemptsMatchTheRejectionRates();
+    void everyAttemptReseedsFromTheClock_data();
+    void everyAttemptReseedsFromTheClock();
     void sumsAndTheirLengths_data();
     void sumsAndTheirLengths();
 };
@@ -93,6 +95,40 @@ void DealTest::attemptsMatchTheRejectionRates() {
     QVERIFY2(qAbs(columns / deals - 9.0) < 0.8, qPrintable(QString::number(columns / deals)));
     QVERIFY2(qAbs(rows / deals - 2.62) < 0.2, qPrintable(QString::number(rows / deals)));
     QVERIFY2(qAbs(carrots / deals - 1.97) < 0.15, qPrintable(QString::number(carrots / deals)));
+}
+
+void DealTest::everyAttemptReseedsFromTheClock_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<float>("largest");
+    QTest::newRow("columns") << kColumns << kAddends.scale << kAddends.offset << kAddends.largest;
+    QTest::newRow("rows") << kRows << kAddends.scale << kAddends.offset << kAddends.largest;
+    QTest::newRow("carrots") << kCarrots << kCarrotCells.scale << kCarrotCells.offset
+                             << kCarrotCells.largest;
+}
+
+void DealTest::everyAttemptReseedsFromTheClock() {
+    QFETCH(int, count);
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    QFETCH(float, largest);
+    tk::Random random;
+    // A clock that stands still, as it does for many attempts in a row.
+    int reads = 0;
+    random.setClock([&] {
+        ++reads;
+        return 43200.5;
+    });
+    float values[kCarrots + 1] = {};
+    int total = 0, longest = 0;
+    for (int deal = 0; deal < 50; ++deal) {
+        const int attempts = drawDistinct(random, values, count, {scale, offset, largest});
+        total += attempts;
+        longest = std::max(longest, attempts);
+    }
+    QVERIFY(longest > 1); // some deals were rejected and tried again
+    QCOMPARE(reads, total);
 }
 
 void DealTest::sumsAndTheirLengths_data() {

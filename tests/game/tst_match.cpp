@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace game;
 using namespace testsupport;
 
@@ -53,7 +55,13 @@ private slots:
     void cellsLeftOpenByTheEndStayOpenThroughCarote();
     void musicFollowsTurnsAndJudgements_data();
     void musicFollowsTurnsAndJudgements();
+    void tuneCommandsCloseTheOthersBeforeOpening_data();
+    void tuneCommandsCloseTheOthersBeforeOpening();
     void focusWaitsWhereTheNextRevealCanFindIt();
+    void keysAfterARevealLandInItsBoxWhateverHeldTheFocus_data();
+    void keysAfterARevealLandInItsBoxWhateverHeldTheFocus();
+    void lengthGuardsEmptyOverlongBoxes_data();
+    void lengthGuardsEmptyOverlongBoxes();
 
 private:
     // What the players do.
@@ -508,6 +516,55 @@ void MatchTest::musicFollowsTurnsAndJudgements() {
     QCOMPARE(music::Player::openCount(), 1);
 }
 
+void MatchTest::tuneCommandsCloseTheOthersBeforeOpening_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("commands"); // player number and command, in order
+    QTest::newRow("red turn")
+        << "red"
+        << "1 Stop, 1 Close, 2 Stop, 2 Close, 4 Stop, 4 Close, 3 Open, 3 Play";
+    QTest::newRow("blue turn")
+        << "blue"
+        << "1 Stop, 1 Close, 2 Stop, 2 Close, 3 Stop, 3 Close, 4 Open, 4 Play";
+    QTest::newRow("right answer")
+        << "right"
+        << "3 Stop, 3 Close, 4 Stop, 4 Close, 1 Stop, 1 Close, 2 Open, 2 Play";
+    QTest::newRow("wrong answer")
+        << "wrong"
+        << "3 Stop, 3 Close, 4 Stop, 4 Close, 2 Stop, 2 Close, 1 Open, 1 Play";
+    QTest::newRow("a reveal sends none") << "reveal"
+                                         << "";
+}
+
+void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
+    QFETCH(QString, step);
+    QFETCH(QString, commands);
+    deal();
+    const int k = carrotCell(1);
+    if (step != "red") clickBox(form->Picture37);
+    if (step != "red" && step != "blue") clickCell(k);
+
+    const music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
+                                      form->MMControl4};
+    QStringList sent, overlaps;
+    music::Player::watchCommands([&](const music::Player &player, music::Player::Command c) {
+        static const char *names[] = {"Open", "Play", "Stop", "Close"};
+        const int number =
+            int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
+        sent << QStringLiteral("%1 %2").arg(number).arg(names[int(c)]);
+        // At the moment a player opens, no other may be open.
+        if (c == music::Player::Command::Open &&
+            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            overlaps << sent.last();
+    });
+    if (step == "red") clickBox(form->Picture37);
+    if (step == "blue") clickBox(form->Picture38);
+    if (step == "right") type(right(k));
+    if (step == "wrong") type(wrong(k));
+    music::Player::watchCommands({});
+    QCOMPARE(sent.join(", "), commands);
+    QCOMPARE(overlaps, QStringList());
+}
+
 void MatchTest::focusWaitsWhereTheNextRevealCanFindIt() {
     // Over a whole match with right and wrong answers, every reveal puts the
     // focus in its own box, whatever was greyed out before it.
@@ -524,20 +581,111 @@ void MatchTest::focusWaitsWhereTheNextRevealCanFindIt() {
         clickBox(form->Picture37); // ends the match
         QVERIFY(form->Command1->isEnabled());
     }
-    // Where a box left empty stands in the way the Tab stops elsewhere; the
-    // pen and a click still reach the new box.
+}
+
+void MatchTest::keysAfterARevealLandInItsBoxWhateverHeldTheFocus_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("the same box, left empty and revealed again") << "same";
+    QTest::newRow("an open box earlier in tab order") << "earlier";
+    QTest::newRow("an open box later in tab order") << "later";
+    QTest::newRow("a player box") << "player";
+    QTest::newRow("carote, after the end of a match") << "carote";
+    QTest::newRow("the status box") << "status";
+    QTest::newRow("the status box, an open box on the way") << "status past a box";
+}
+
+void MatchTest::keysAfterARevealLandInItsBoxWhateverHeldTheFocus() {
+    QFETCH(QString, start);
     deal();
     const int early = qMin(carrotCell(1), carrotCell(2));
     const int late = qMax(carrotCell(1), carrotCell(2));
+    int k = early;
+    QWidget *from = nullptr;
     clickBox(form->Picture37);
-    clickCell(late); // revealed, left empty: the focus stays in its box
+    if (start == "same" || start == "earlier" || start == "later") {
+        const int left = start == "later" ? late : early; // revealed, left empty
+        k = start == "earlier" ? late : early;
+        clickCell(left);
+        clickBox(form->Picture38);
+        clickInto(form->risposte[left]);
+        from = form->risposte[left];
+    } else if (start == "player") {
+        from = form->Picture38;
+    } else if (start.startsWith("status")) {
+        if (start == "status past a box") {
+            clickCell(early); // its box stays open between the status box and late
+            clickBox(form->Picture38);
+            k = late;
+        }
+        from = form->Picture40;
+    } else { // six reveals of one carrot; the closing click leaves the board open
+        for (int turn = 2; turn <= kCarrots + 1; ++turn) {
+            clickCell(late);
+            clickBox(turn % 2 ? form->Picture37 : form->Picture38);
+        }
+        QVERIFY(form->Command1->isEnabled());
+        from = form->Command1;
+    }
+    from->setFocus(Qt::TabFocusReason); // where the child's Tab or click left it
+    QCOMPARE(QApplication::focusWidget(), from);
+
+    clickCell(k);
+    QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+    // Typed at the window, as the keyboard does, not at a chosen widget.
+    for (QChar digit : right(k))
+        QTest::keyClick(form->windowHandle(), Qt::Key(Qt::Key_0 + digit.digitValue()));
+    settle();
+    QCOMPARE(state(k), CellState::Found);
+    QCOMPARE(form->risposte[k]->text(), right(k));
+}
+
+void MatchTest::lengthGuardsEmptyOverlongBoxes_data() {
+    QTest::addColumn<QString>("before"); // text put in the box by code
+    QTest::addColumn<QString>("key");    // "" for a key that types nothing
+    QTest::addColumn<QString>("after");
+    QTest::newRow("full box: a digit replaces it") << "12"
+                                                   << "7"
+                                                   << "7";
+    QTest::newRow("full box: a letter empties it") << "12"
+                                                   << "a"
+                                                   << "";
+    QTest::newRow("full box: Backspace empties it") << "12"
+                                                    << "Backspace"
+                                                    << "";
+    QTest::newRow("over-long text, emptied at a release") << "123"
+                                                          << ""
+                                                          << "";
+    QTest::newRow("over-long text, a digit replaces it") << "123"
+                                                         << "4"
+                                                         << "4";
+    QTest::newRow("short text stays") << "1"
+                                      << ""
+                                      << "1";
+}
+
+void MatchTest::lengthGuardsEmptyOverlongBoxes() {
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, after);
+    deal();
+    const int a = carrotCell(1), b = carrotCell(2);
+    form->somme[a] = 14; // two digits: the limit is 2
+    form->cifre[a] = 2;
+    clickBox(form->Picture37);
+    clickCell(a);
     clickBox(form->Picture38);
-    clickCell(early);
-    QVERIFY(QApplication::focusWidget() != form->risposte[early]);
-    clickInto(form->risposte[early]);
-    QCOMPARE(QApplication::focusWidget(), form->risposte[early]);
-    type(right(early));
-    QCOMPARE(state(early), CellState::Found);
+    clickCell(b); // a is no longer judged: only its guards act
+    clickInto(form->risposte[a]);
+    form->risposte[a]->setText(before);
+    tk::AnswerBox *box = form->risposte[a];
+    if (key.isEmpty())
+        QTest::keyClick(box, Qt::Key_Shift);
+    else if (key == "Backspace")
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, key);
+    QCOMPARE(box->text(), after);
+    QCOMPARE(state(a), CellState::Revealed);
 }
 
 QTEST_MAIN(MatchTest)

@@ -17,6 +17,17 @@
 
 using namespace testsupport;
 
+namespace {
+
+// Orders the Tab key through the widgets as listed.
+void tabOrder(std::initializer_list<QWidget *> chain) {
+    QWidget *const *w = chain.begin();
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(w[i - 1], w[i]);
+}
+
+} // namespace
+
 class ControlsTest : public QObject {
     Q_OBJECT
 
@@ -34,11 +45,19 @@ private slots:
     void keyPressCodeZeroDiscardsTheCharacter();
     void keyReleaseIsReportedOnceForEveryKey();
     void heldKeyIsReportedOnceAtTheRealRelease();
+    void heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad_data();
+    void heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad();
+    void deleteEditsAndTypesNothing();
     void pasteRoutesAreClosed();
     void queuedTabMovesFocusOneStepAfterTheHandler();
     void queuedTabSkipsHiddenDisabledAndNonStops();
     void disablingTheFocusedControlSendsFocusToRest();
+    void disablingThroughAPlainWidgetStillSendsFocusToRest();
+    void queuedTabIntoReachesItsTargetFromAnywhere_data();
+    void queuedTabIntoReachesItsTargetFromAnywhere();
     void boxPrintsLinesAndClears();
+    void buttonFaceIsFlatWithAClassicBevel_data();
+    void buttonFaceIsFlatWithAClassicBevel();
     void unloadSilencesAtOnceAndDestroysAfterTheHandler();
     void frameCloseUnloadsUnlessRefused();
     void disabledScreenTakesNoInputAndLooksTheSame();
@@ -234,6 +253,76 @@ void ControlsTest::heldKeyIsReportedOnceAtTheRealRelease() {
     QCOMPARE(box->text(), QString("77"));
 }
 
+void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad_data() {
+    // How window systems deliver "3" held through three repeats: 'P' a press,
+    // 'p' a press marked as a repeat, 'R' a release, 'r' a release marked as
+    // a repeat, '.' the event loop turning over in between. The last release
+    // is the physical one.
+    QTest::addColumn<QString>("events");
+    QTest::newRow("X11, each repeat press already queued") << "P rp rp rp R";
+    QTest::newRow("X11 under load, unmarked releases") << "P RP RP RP R";
+    QTest::newRow("X11 under load, the press comes later") << "P R.P R.P R.P .R";
+    QTest::newRow("X11 under load, marked and unmarked") << "P rp R.P rp R";
+    QTest::newRow("Windows and macOS: repeated presses only") << "P p p p R";
+}
+
+void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
+    QFETCH(QString, events);
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    int presses = 0;
+    QStringList releasesSeen; // the key's physical state at each reported release
+    bool held = false;
+    constexpr quint32 kScanCode = 12; // "3" on a PC keyboard under X11
+    tk::setKeyStateProbe(
+        [&](const QKeyEvent &e) { return held && e.nativeScanCode() == kScanCode; });
+    box->onKeyPress = [&](int &) { ++presses; };
+    box->onKeyUp = [&](int, Qt::KeyboardModifiers) { releasesSeen << (held ? "held" : "up"); };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    const int lastRelease = events.lastIndexOf('R');
+    for (int i = 0; i < events.size(); ++i) {
+        const QChar c = events.at(i);
+        if (c == '.' || c == ' ') {
+            if (c == '.') settle();
+            continue;
+        }
+        const bool press = c.toUpper() == 'P';
+        const bool repeat = c.isLower();
+        if (press) held = true;
+        if (i == lastRelease) held = false; // the finger comes up
+        QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier,
+                    kScanCode, 0x33, 0, "3", repeat);
+        QApplication::sendEvent(box, &e);
+    }
+    tk::setKeyStateProbe({});
+    QCOMPARE(presses, 4);
+    QCOMPARE(releasesSeen, QStringList({"up"}));
+}
+
+void ControlsTest::deleteEditsAndTypesNothing() {
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    QList<int> codes, released;
+    box->onKeyPress = [&](int &code) {
+        codes << code;
+        code = 0;
+    };
+    box->onKeyUp = [&](int key, Qt::KeyboardModifiers) { released << key; };
+    QVERIFY(showActive(&form));
+    box->setFocus();
+    box->setText("12");
+    box->setCursorPosition(0);
+    // As X11 delivers it: Delete carries the text 0x7f.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+    QCOMPARE(box->text(), QString("2"));
+    QCOMPARE(codes, QList<int>());
+    QCOMPARE(released, QList<int>({Qt::Key_Delete}));
+}
+
 void ControlsTest::pasteRoutesAreClosed() {
     tk::Form form;
     form.resize(200, 100);
@@ -300,9 +389,7 @@ void ControlsTest::queuedTabSkipsHiddenDisabledAndNonStops() {
     auto *noStop = new tk::AnswerBox(&form);
     auto *label = new tk::Label(&form);
     auto *target = new tk::AnswerBox(&form);
-    QWidget *chain[] = {start, hidden, disabled, noStop, label, target};
-    for (int i = 1; i < 6; ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabOrder({start, hidden, disabled, noStop, label, target});
     QVERIFY(showActive(&form));
     hidden->hide();
     disabled->setEnabled(false);
@@ -327,6 +414,105 @@ void ControlsTest::disablingTheFocusedControlSendsFocusToRest() {
     next->setFocus();
     next->hide();
     QCOMPARE(QApplication::focusWidget(), rest);
+}
+
+void ControlsTest::disablingThroughAPlainWidgetStillSendsFocusToRest() {
+    tk::Form form;
+    auto *box = new tk::AnswerBox(&form);
+    auto *next = new tk::AnswerBox(&form);
+    auto *rest = new tk::Box(&form);
+    QWidget::setTabOrder(box, next);
+    QWidget::setTabOrder(next, rest);
+    QVERIFY(showActive(&form));
+    form.setFocusRest(rest);
+    box->setFocus();
+    QWidget *plain = box;
+    plain->setEnabled(false);
+    QCOMPARE(QApplication::focusWidget(), rest);
+    // A control that was not focused leaves the focus where it is.
+    next->setFocus();
+    plain->setEnabled(true);
+    plain->setEnabled(false);
+    QCOMPARE(QApplication::focusWidget(), next);
+}
+
+void ControlsTest::queuedTabIntoReachesItsTargetFromAnywhere_data() {
+    QTest::addColumn<int>("start"); // index in the tab chain below
+    QTest::newRow("the button before everything") << 0;
+    QTest::newRow("an open box earlier in the order") << 1;
+    QTest::newRow("the target itself") << 3;
+    QTest::newRow("an open box later in the order") << 4;
+    QTest::newRow("the resting box at the end") << 5;
+}
+
+void ControlsTest::queuedTabIntoReachesItsTargetFromAnywhere() {
+    QFETCH(int, start);
+    tk::Form form;
+    auto *button = new tk::PushButton(&form);
+    auto *earlier = new tk::AnswerBox(&form);
+    auto *closed = new tk::AnswerBox(&form);
+    auto *target = new tk::AnswerBox(&form);
+    auto *later = new tk::AnswerBox(&form);
+    auto *rest = new tk::Box(&form);
+    QWidget *chain[] = {button, earlier, closed, target, later, rest};
+    tabOrder({button, earlier, closed, target, later, rest});
+    QVERIFY(showActive(&form));
+    closed->setEnabled(false);
+    chain[start]->setFocus();
+    QCOMPARE(QApplication::focusWidget(), chain[start]);
+    tk::queueTabKeyInto(target);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(target->text(), QString("7"));
+}
+
+void ControlsTest::buttonFaceIsFlatWithAClassicBevel_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QColor>("topLeft");     // outer corner
+    QTest::addColumn<QColor>("innerCorner"); // one pixel in
+    QTest::addColumn<QColor>("bottomRight");
+    QTest::addColumn<bool>("focusMark");
+    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128), orange(255, 128, 0);
+    QTest::newRow("raised") << "raised" << white << orange << black << false;
+    QTest::newRow("pressed") << "pressed" << black << grey << black << false;
+    QTest::newRow("focused") << "focused" << white << orange << black << true;
+    QTest::newRow("disabled") << "disabled" << white << orange << black << false;
+}
+
+void ControlsTest::buttonFaceIsFlatWithAClassicBevel() {
+    QFETCH(QString, state);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, innerCorner);
+    QFETCH(QColor, bottomRight);
+    QFETCH(bool, focusMark);
+    tk::Form form;
+    form.resize(200, 100);
+    auto *button = new tk::PushButton(&form);
+    auto *other = new tk::AnswerBox(&form);
+    other->setGeometry(10, 60, 50, 25);
+    button->setGeometry(10, 10, 120, 30);
+    button->setFaceColor(tk::bgr(0x000080FF));
+    QVERIFY(showActive(&form));
+    other->setFocus();
+    if (state == "pressed") button->setDown(true);
+    if (state == "focused") button->setFocus();
+    if (state == "disabled") button->setEnabled(false);
+    const QImage face = button->grab().toImage();
+    const int right = face.width() - 1, bottom = face.height() - 1;
+    QCOMPARE(face.pixelColor(0, 0), topLeft);
+    QCOMPARE(face.pixelColor(1, 1), innerCorner);
+    QCOMPARE(face.pixelColor(right, bottom), bottomRight);
+    // Flat: one colour across the face, away from the caption and the edges.
+    const QColor orange(255, 128, 0);
+    for (int x : {6, 10, right - 10, right - 6})
+        for (int y : {6, bottom - 6})
+            QCOMPARE(face.pixelColor(x, y), orange);
+    // The focus mark: dots along the inside of the face, left of the caption.
+    int dark = 0;
+    for (int y = 4; y < bottom - 4; ++y)
+        dark += face.pixelColor(3, y) == QColor(0, 0, 0) ? 1 : 0;
+    QCOMPARE(dark > 0, focusMark);
 }
 
 void ControlsTest::boxPrintsLinesAndClears() {

@@ -56,6 +56,7 @@ constexpr std::array<PictureRow, kPictureCount> kPictures{{
     {PictureId::scrittaTitolo, "scrittaTitolo", {445, 59}, true, Source::Svg, "scrittaTitolo.svg"},
     {PictureId::scrittaSottotitolo, "scrittaSottotitolo", {406, 33}, true, Source::Svg, "scrittaSottotitolo.svg"},
     {PictureId::scrittaAutori, "scrittaAutori", {327, 35}, true, Source::Svg, "scrittaAutori.svg"},
+    {PictureId::documentoMusica, "documentoMusica", {18, 22}, true, Source::Svg, "documentoMusica.svg"},
 }};
 
 struct CursorRow {
@@ -227,7 +228,7 @@ constexpr std::array<PictureId, kPictureCount> kAheadOrder{
     PictureId::lepreInPiediDestra,   PictureId::germoglio,
     PictureId::carotaGrande,         PictureId::uccelloPalo,
     PictureId::lepreIndietroGrande,  PictureId::lavagna,
-    PictureId::sfondoCampo,
+    PictureId::sfondoCampo,          PictureId::documentoMusica,
 };
 
 struct RenderAhead {

@@ -33,8 +33,9 @@ enum class PictureId {
     scrittaTitolo,
     scrittaSottotitolo,
     scrittaAutori,
+    documentoMusica,
 };
-inline constexpr int kPictureCount = 19;
+inline constexpr int kPictureCount = 20;
 
 enum class CursorId { cursoreMano, cursorePaletta, cursorePenna };
 inline constexpr int kCursorCount = 3;
