@@ -1,5 +1,8 @@
 #pragma once
 
+#include "toolkit/focusmark.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -25,6 +28,17 @@ public:
     std::function<void(Qt::MouseButton)> onMouseUp;
     std::function<void()> onMouseMove;
 
+    // What a click with the left button does: the click, then the release.
+    // Space and Enter on a focused control do this too, and so does a screen
+    // reader's "press".
+    void clickAndRelease() {
+        if (onClick)
+            onClick();
+        if (onMouseUp)
+            onMouseUp(Qt::LeftButton);
+    }
+    bool actsOnClick() const { return onClick || onMouseUp; }
+
     // Hides QWidget::setEnabled on purpose: the game enables and disables
     // controls through their own types, and the focus must not wander off to
     // a neighbour when the focused control goes grey.
@@ -42,6 +56,27 @@ public:
 protected:
     // Push buttons click through QAbstractButton, which also serves the keyboard.
     bool m_clickOnRelease = true;
+    // Push buttons and answer boxes have keys of their own.
+    bool m_keysClick = true;
+
+    void keyPressEvent(QKeyEvent *e) override {
+        if (m_keysClick && actsOnClick() && isActivationKey(*e)) {
+            e->accept();
+            if (!e->isAutoRepeat())
+                clickAndRelease();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+    // Controls that draw the focus mark must redraw when it comes and goes.
+    void focusInEvent(QFocusEvent *e) override {
+        Base::focusInEvent(e);
+        this->update();
+    }
+    void focusOutEvent(QFocusEvent *e) override {
+        Base::focusOutEvent(e);
+        this->update();
+    }
 
     void mousePressEvent(QMouseEvent *e) override {
         Base::mousePressEvent(e);

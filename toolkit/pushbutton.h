@@ -13,6 +13,9 @@ public:
 
     void setFaceColor(const QColor &color);
     void setTabStop(bool on);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 } // namespace tk

@@ -1,5 +1,6 @@
 #include "ui/layout.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
@@ -104,6 +105,7 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 }
 
 void build(tk::Form &form, const ScreenLayout &layout) {
+    tk::installAccessibility();
     form.setCaption(layout.caption);
     form.setClientSizeTwips(layout.width, layout.height);
     form.setBackColor(tk::bgr(layout.back));
@@ -135,8 +137,19 @@ void build(tk::Form &form, const ScreenLayout &layout) {
             tabbed.emplace_back(row->tabIndex, w);
     std::sort(tabbed.begin(), tabbed.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const QString &name : layout.keyStops) {
+        QWidget *w = form.controlNamed(name);
+        w->setFocusPolicy(Qt::TabFocus);
+        tabbed.emplace_back(tabbed.empty() ? 0 : tabbed.back().first + 1, w);
+    }
     for (size_t i = 1; i < tabbed.size(); ++i)
         QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
+
+    for (const SpokenRow &spoken : layout.spoken) {
+        QWidget *w = form.controlNamed(spoken.control);
+        if (spoken.role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken.role);
+        if (!spoken.name.isEmpty()) w->setAccessibleName(spoken.name);
+    }
 
     for (const auto &[index, w] : tabbed) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
