@@ -116,6 +116,14 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     for (const ControlRow &row : layout.controls) {
         QWidget *w = create(row, form);
         form.addControl(row.name, w);
+        // Before anything else: the first change of state makes Qt build the
+        // control's accessible interface, with the role it has then.
+        const auto spoken = std::find_if(layout.spoken.begin(), layout.spoken.end(),
+                                         [&](const SpokenRow &s) { return s.control == row.name; });
+        if (spoken != layout.spoken.end()) {
+            if (spoken->role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken->role);
+            if (!spoken->name.isEmpty()) w->setAccessibleName(spoken->name);
+        }
         w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
         if (row.font) w->setFont(tk::font(*row.font));
         if (!row.tip.isEmpty()) w->setToolTip(row.tip);
@@ -144,12 +152,6 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     }
     for (size_t i = 1; i < tabbed.size(); ++i)
         QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
-
-    for (const SpokenRow &spoken : layout.spoken) {
-        QWidget *w = form.controlNamed(spoken.control);
-        if (spoken.role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken.role);
-        if (!spoken.name.isEmpty()) w->setAccessibleName(spoken.name);
-    }
 
     for (const auto &[index, w] : tabbed) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
