@@ -79,6 +79,7 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     for (int k = 1; k <= kCells; ++k)
         cells.push_back(image(k));
     m_board = new tk::GridCursor(this, kColumns, std::move(cells));
+    m_board->setIdleName(ui::boardName());
 
     load();
     speakBoard();

@@ -48,6 +48,7 @@ bool GridCursor::isLive() const {
 bool GridCursor::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::EnabledChange) {
         idleIfDead();
+        refreshSpeech();
         update();
     } else if (watched == parent() && event->type() == QEvent::KeyPress) {
         // An arrow key that no control wanted has come up to the screen.
@@ -131,10 +132,20 @@ void GridCursor::idleIfDead() {
         clearFocus();
 }
 
+void GridCursor::setIdleName(const QString &name) {
+    m_idleName = name;
+    refreshSpeech();
+}
+
 void GridCursor::refreshSpeech() {
-    const Image *cell = m_place > 0 ? m_cells[m_place - 1] : nullptr;
-    setAccessibleName(cell ? cell->accessibleName() : QString());
-    setAccessibleDescription(cell ? cell->accessibleDescription() : QString());
+    // Only real changes: each one is spoken.
+    const Image *cell = place() > 0 ? m_cells[m_place - 1] : nullptr;
+    const QString name = cell ? cell->accessibleName() : m_idleName;
+    const QString description = cell ? cell->accessibleDescription() : QString();
+    if (name != accessibleName())
+        setAccessibleName(name);
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
 void GridCursor::focusInEvent(QFocusEvent *e) {
@@ -144,6 +155,7 @@ void GridCursor::focusInEvent(QFocusEvent *e) {
 
 void GridCursor::focusOutEvent(QFocusEvent *e) {
     QWidget::focusOutEvent(e);
+    refreshSpeech();
     update();
 }
 

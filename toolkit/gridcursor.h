@@ -33,6 +33,8 @@ public:
     // Repeats the highlighted picture's name and description to a screen
     // reader, after its owner has changed them.
     void refreshSpeech();
+    // What a screen reader calls the grid while no picture is highlighted.
+    void setIdleName(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +51,7 @@ private:
     int m_columns;
     std::vector<Image *> m_cells;
     int m_place = 0; // 1-based index into m_cells
+    QString m_idleName;
 };
 
 } // namespace tk

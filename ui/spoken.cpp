@@ -37,6 +37,8 @@ QString cellLookText(CellLook look) {
 
 QString answerBoxName(int k) { return QStringLiteral("Somma della casella %1").arg(k); }
 
+QString boardName() { return QStringLiteral("Campo: le frecce scelgono una casella"); }
+
 QString headerName(int number, const QString &caption) {
     const QString place = number <= kColumns
                               ? QStringLiteral("Colonna %1").arg(number)
