@@ -20,8 +20,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            if (auto *label = dynamic_cast<const Label *>(widget()))
-                return label->caption();
+            if (auto *label = dynamic_cast<const Label *>(widget())) return label->caption();
         if (t == QAccessible::Description && dynamic_cast<const Box *>(widget()))
             return widget()->accessibleDescription();
         return QAccessibleWidget::text(t);
@@ -29,8 +28,7 @@ public:
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (control() && control()->actsOnClick())
-            names.prepend(pressAction());
+        if (control() && control()->actsOnClick()) names.prepend(pressAction());
         return names;
     }
     void doAction(const QString &name) override {
@@ -39,8 +37,7 @@ public:
             QAccessibleWidget::doAction(name);
             return;
         }
-        if (c && c->isEnabled() && c->isVisible() && c->actsOnClick())
-            c->clickAndRelease();
+        if (c && c->isEnabled() && c->isVisible() && c->actsOnClick()) c->clickAndRelease();
     }
 
 private:
@@ -48,25 +45,20 @@ private:
 };
 
 QAccessible::Role defaultRole(QObject *object) {
-    if (dynamic_cast<Label *>(object))
-        return QAccessible::StaticText;
-    if (dynamic_cast<Box *>(object))
-        return QAccessible::StaticText;
+    if (dynamic_cast<Label *>(object)) return QAccessible::StaticText;
+    if (dynamic_cast<Box *>(object)) return QAccessible::StaticText;
     if (dynamic_cast<Control<QWidget> *>(object) || dynamic_cast<Shape *>(object))
         return QAccessible::Graphic;
-    if (dynamic_cast<GridCursor *>(object))
-        return QAccessible::Button;
+    if (dynamic_cast<GridCursor *>(object)) return QAccessible::Button;
     return QAccessible::NoRole;
 }
 
 QAccessibleInterface *factory(const QString &, QObject *object) {
-    if (!object || !object->isWidgetType())
-        return nullptr;
+    if (!object || !object->isWidgetType()) return nullptr;
     const QVariant set = object->property(kRoleProperty);
     const QAccessible::Role role =
         set.isValid() ? QAccessible::Role(set.toInt()) : defaultRole(object);
-    if (role == QAccessible::NoRole)
-        return nullptr;
+    if (role == QAccessible::NoRole) return nullptr;
     return new ControlAccessible(static_cast<QWidget *>(object), role);
 }
 
@@ -78,8 +70,7 @@ void setAccessibleRole(QWidget *control, QAccessible::Role role) {
 
 void installAccessibility() {
     static bool installed = false;
-    if (installed)
-        return;
+    if (installed) return;
     installed = true;
     QAccessible::installFactory(factory);
 }

@@ -68,8 +68,7 @@ void Box::paintEvent(QPaintEvent *) {
         p.drawText(QPoint(kBorder, y + fm.ascent()), line);
         y += fm.height();
     }
-    if (hasFocus())
-        drawFocusMark(p, rect());
+    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

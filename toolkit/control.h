@@ -32,10 +32,8 @@ public:
     // Space and Enter on a focused control do this too, and so does a screen
     // reader's "press".
     void clickAndRelease() {
-        if (onClick)
-            onClick();
-        if (onMouseUp)
-            onMouseUp(Qt::LeftButton);
+        if (onClick) onClick();
+        if (onMouseUp) onMouseUp(Qt::LeftButton);
     }
     bool actsOnClick() const { return onClick || onMouseUp; }
 
@@ -62,8 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override {
         if (m_keysClick && actsOnClick() && isActivationKey(*e)) {
             e->accept();
-            if (!e->isAutoRepeat())
-                clickAndRelease();
+            if (!e->isAutoRepeat()) clickAndRelease();
             return;
         }
         Base::keyPressEvent(e);

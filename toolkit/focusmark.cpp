@@ -13,8 +13,7 @@ void fillRing(QPainter &p, const QRect &r, int width, const QColor &color) {
     p.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
     p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
     p.fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), color);
-    p.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width),
-               color);
+    p.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), color);
 }
 
 } // namespace
@@ -27,8 +26,7 @@ void drawFocusMark(QPainter &p, const QRect &rect, const FocusMarkLook &look) {
 }
 
 bool isActivationKey(const QKeyEvent &e) {
-    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     return e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
 }
 

@@ -15,8 +15,7 @@ namespace tk {
 namespace {
 
 bool isArrow(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-           key == Qt::Key_Down;
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 } // namespace
@@ -122,8 +121,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
 }
 
 void GridCursor::idleIfDead() {
-    if (!hasFocus() || isLive())
-        return;
+    if (!hasFocus() || isLive()) return;
     auto *form = dynamic_cast<Form *>(window());
     QWidget *rest = form ? form->focusRest() : nullptr;
     if (rest && rest->isEnabled() && rest->isVisible())
@@ -142,10 +140,8 @@ void GridCursor::refreshSpeech() {
     const Image *cell = place() > 0 ? m_cells[m_place - 1] : nullptr;
     const QString name = cell ? cell->accessibleName() : m_idleName;
     const QString description = cell ? cell->accessibleDescription() : QString();
-    if (name != accessibleName())
-        setAccessibleName(name);
-    if (description != accessibleDescription())
-        setAccessibleDescription(description);
+    if (name != accessibleName()) setAccessibleName(name);
+    if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
 void GridCursor::focusInEvent(QFocusEvent *e) {
@@ -160,8 +156,7 @@ void GridCursor::focusOutEvent(QFocusEvent *e) {
 }
 
 void GridCursor::paintEvent(QPaintEvent *) {
-    if (place() == 0)
-        return;
+    if (place() == 0) return;
     QPainter p(this);
     const QRect cell = m_cells[m_place - 1]->geometry().translated(-pos());
     drawFocusMark(p, cell, kBoardHighlight);

@@ -40,8 +40,7 @@ void Label::paintEvent(QPaintEvent *) {
         p.setPen(QColor(Qt::black));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (hasFocus())
-        drawFocusMark(p, rect());
+    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

@@ -29,8 +29,7 @@ void PushButton::setTabStop(bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt:
 void PushButton::keyPressEvent(QKeyEvent *e) {
     if (isActivationKey(*e) && e->key() != Qt::Key_Space) {
         e->accept();
-        if (!e->isAutoRepeat())
-            click();
+        if (!e->isAutoRepeat()) click();
         return;
     }
     Control<QPushButton>::keyPressEvent(e);

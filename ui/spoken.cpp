@@ -40,9 +40,8 @@ QString answerBoxName(int k) { return QStringLiteral("Somma della casella %1").a
 QString boardName() { return QStringLiteral("Campo: le frecce scelgono una casella"); }
 
 QString headerName(int number, const QString &caption) {
-    const QString place = number <= kColumns
-                              ? QStringLiteral("Colonna %1").arg(number)
-                              : QStringLiteral("Riga %1").arg(number - kColumns);
+    const QString place = number <= kColumns ? QStringLiteral("Colonna %1").arg(number)
+                                             : QStringLiteral("Riga %1").arg(number - kColumns);
     return caption.isEmpty() ? place : place + QStringLiteral(": ") + caption;
 }
 

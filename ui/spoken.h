@@ -11,10 +11,10 @@ namespace ui {
 // What a cell of the board shows, as a screen reader tells it.
 enum class CellLook { Covered, Sprout, FoundByPlayer1, FoundByPlayer2, Wrong };
 
-QString cellName(int k);          // "Casella 7, riga 2, colonna 1"
+QString cellName(int k);             // "Casella 7, riga 2, colonna 1"
 QString cellLookText(CellLook look); // "coperta", "germoglio", ...
-QString answerBoxName(int k);     // "Somma della casella 7"
-QString boardName();              // the board while no cell is highlighted
+QString answerBoxName(int k);        // "Somma della casella 7"
+QString boardName();                 // the board while no cell is highlighted
 // Header Label1..Label10 with the number it shows: "Colonna 3: 8", "Riga 2: 5";
 // without a number yet, "Colonna 3".
 QString headerName(int number, const QString &caption);

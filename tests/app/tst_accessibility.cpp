@@ -49,9 +49,7 @@ private:
     game::Form1 *form1 = nullptr;
 };
 
-void AccessibilityTest::initTestCase() {
-    app::initialise();
-}
+void AccessibilityTest::initTestCase() { app::initialise(); }
 
 void AccessibilityTest::init() {
     tk::resetProgramEnded();
@@ -111,12 +109,10 @@ void AccessibilityTest::everyControlSpeaks_data() {
     row("title: back hare", Screen::Form2, "Image7", R::Button, "Lepre che torna indietro",
         "TORNA A CASA");
     row("title: a decoration", Screen::Form2, "Image10", R::Graphic, "", "");
-    row("instructions: button", Screen::Form3, "Command2", R::Button, "TANABRILLA",
-        "VAI AL GIOCO");
-    row("instructions: back hare", Screen::Form3, "Image7", R::Button,
-        "Lepre che torna indietro", "TORNA A CASA");
-    row("instructions: heading", Screen::Form3, "Label1", R::StaticText, "I S T R U Z I O N I",
-        "");
+    row("instructions: button", Screen::Form3, "Command2", R::Button, "TANABRILLA", "VAI AL GIOCO");
+    row("instructions: back hare", Screen::Form3, "Image7", R::Button, "Lepre che torna indietro",
+        "TORNA A CASA");
+    row("instructions: heading", Screen::Form3, "Label1", R::StaticText, "I S T R U Z I O N I", "");
     row("instructions: a rule", Screen::Form3, "Label9", R::StaticText,
         "Le carote  sono 6. Quando tutte saranno scoperte, la partita sarà finita.", "");
     row("info: OK", Screen::Form4, "Label1", R::Button, "OK", "");
@@ -137,8 +133,7 @@ void AccessibilityTest::everyControlSpeaks_data() {
         "coperta", false);
     row("play: cell 24", Screen::Form1, "Image24", R::Button, "Casella 24, riga 4, colonna 6",
         "coperta", false);
-    row("play: answer box 7", Screen::Form1, "Text7", R::EditableText, "Somma della casella 7",
-        "");
+    row("play: answer box 7", Screen::Form1, "Text7", R::EditableText, "Somma della casella 7", "");
     row("play: column 3", Screen::Form1, "Label3", R::StaticText, "Colonna 3", "");
     row("play: row 2", Screen::Form1, "Label8", R::StaticText, "Riga 2", "");
 }
@@ -164,9 +159,9 @@ void AccessibilityTest::everyControlAChildActsOnHasAName() {
         tk::Form *form = open(which);
         for (QWidget *w : form->controls()) {
             const auto *control = dynamic_cast<tk::Control<QWidget> *>(w);
-            const bool acts = w->focusPolicy() != Qt::NoFocus || (control && control->actsOnClick());
-            if (!w->isVisibleTo(form) || !acts)
-                continue;
+            const bool acts =
+                w->focusPolicy() != Qt::NoFocus || (control && control->actsOnClick());
+            if (!w->isVisibleTo(form) || !acts) continue;
             QVERIFY2(!spoken(w)->text(QAccessible::Name).isEmpty(),
                      qPrintable(QString("%1.%2").arg(driver::screenName(which), w->objectName())));
         }
@@ -186,7 +181,7 @@ void AccessibilityTest::step(const QString &action) {
         form1->cellReleased();
     } else if (action == "right" || action == "wrong") {
         const int sum = int(form1->somme[k]);
-        form1->risposte[k]->setText(action == "right" ? game::numberText(float(sum))
+        form1->risposte[k]->setText(action == "right"      ? game::numberText(float(sum))
                                     : form1->cifre[k] == 1 ? QString::number((sum + 1) % 10)
                                                            : QString::number(sum == 19 ? 18 : 19));
         form1->answerKeyReleased(k);
@@ -201,18 +196,32 @@ void AccessibilityTest::theBoardSpeaksAsAMatchGoesOn_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("control"); // "carrot": the cell of the first carrot
     QTest::addColumn<QString>("description");
-    QTest::newRow("dealt: covered") << "deal" << "carrot" << "coperta";
-    QTest::newRow("revealed: sprout") << "deal red reveal" << "carrot" << "germoglio";
-    QTest::newRow("right in red's turn") << "deal red reveal right" << "carrot"
+    QTest::newRow("dealt: covered") << "deal"
+                                    << "carrot"
+                                    << "coperta";
+    QTest::newRow("revealed: sprout") << "deal red reveal"
+                                      << "carrot"
+                                      << "germoglio";
+    QTest::newRow("right in red's turn") << "deal red reveal right"
+                                         << "carrot"
                                          << "carota del giocatore 1";
-    QTest::newRow("right in blue's turn") << "deal red reveal blue right" << "carrot"
+    QTest::newRow("right in blue's turn") << "deal red reveal blue right"
+                                          << "carrot"
                                           << "carota del giocatore 2";
-    QTest::newRow("wrong") << "deal red reveal wrong" << "carrot" << "sbagliata";
-    QTest::newRow("dealt again: covered") << "deal red reveal right deal" << "carrot" << "coperta";
-    QTest::newRow("red box prints its player") << "deal red" << "Picture37" << "GIOCATORE 1";
-    QTest::newRow("blue box prints its player") << "deal red blue" << "Picture38"
+    QTest::newRow("wrong") << "deal red reveal wrong"
+                           << "carrot"
+                           << "sbagliata";
+    QTest::newRow("dealt again: covered") << "deal red reveal right deal"
+                                          << "carrot"
+                                          << "coperta";
+    QTest::newRow("red box prints its player") << "deal red"
+                                               << "Picture37"
+                                               << "GIOCATORE 1";
+    QTest::newRow("blue box prints its player") << "deal red blue"
+                                                << "Picture38"
                                                 << "GIOCATORE 2";
-    QTest::newRow("the end message") << "deal red end" << "Picture40"
+    QTest::newRow("the end message") << "deal red end"
+                                     << "Picture40"
                                      << "PREMI CAROTE PER CONTINUARE";
 }
 
@@ -236,8 +245,8 @@ void AccessibilityTest::theHighlightSpeaksForItsCell() {
     for (int number = 1; number <= 10; ++number) {
         const QString caption = form1->headers[number]->caption();
         QVERIFY(!caption.isEmpty());
-        const QString place = number <= 6 ? QString("Colonna %1").arg(number)
-                                          : QString("Riga %1").arg(number - 6);
+        const QString place =
+            number <= 6 ? QString("Colonna %1").arg(number) : QString("Riga %1").arg(number - 6);
         QCOMPARE(spoken(form1->headers[number])->text(QAccessible::Name), place + ": " + caption);
     }
     form1->redBoxClicked();
@@ -259,7 +268,9 @@ void AccessibilityTest::aScreenReaderPressesLikeAClick() {
     QVERIFY(cell->actionNames().contains(QAccessibleActionInterface::pressAction()));
     cell->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(form1->conteggio, 0.0f);
-    spoken(form1->Picture37)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    spoken(form1->Picture37)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(form1->giocatore, 1.0f);
     cell->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(form1->conteggio, 1.0f);

@@ -90,8 +90,7 @@ void KeyboardTest::takeTurn(tk::Box *box) {
 
 void KeyboardTest::highlight(int k) {
     tk::GridCursor *board = play()->board();
-    if (board->place() == 0)
-        press(Qt::Key_Down); // the first arrow only brings the highlight
+    if (board->place() == 0) press(Qt::Key_Down); // the first arrow only brings the highlight
     QVERIFY(board->place() > 0);
     while (game::rowOf(board->place()) < game::rowOf(k))
         press(Qt::Key_Down);
@@ -135,14 +134,14 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
             // The queued Tab has put the focus in the box just opened.
             QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
             const int sum = int(form->somme[k]);
-            const QString answer = j % 2 ? game::numberText(float(sum))
-                                         : QString::number(form->cifre[k] == 1 ? (sum + 1) % 10
-                                                                               : (sum == 19 ? 18 : 19));
+            const QString answer =
+                j % 2
+                    ? game::numberText(float(sum))
+                    : QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
             typeText(answer);
             QVERIFY(!form->risposte[k]->isEnabled());
             QCOMPARE(form->segni[k]->isVisible(), j % 2 == 1);
-            if (j % 2)
-                QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
+            if (j % 2) QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
         }
         // The seventh box press ends the match.
         takeTurn(form->Picture37);
@@ -158,24 +157,29 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey_data() {
     QTest::addColumn<QString>("stop");   // the control Tab brings the focus to, "" for none
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown"); // visible screens after, "" when ended
-    QTest::newRow("title: Enter on info") << "" << "Command1" << int(Qt::Key_Return)
-                                          << "Form2 Form4";
-    QTest::newRow("title: Space on info") << "" << "Command1" << int(Qt::Key_Space)
-                                          << "Form2 Form4";
-    QTest::newRow("title: Enter on the title") << "" << "Label1" << int(Qt::Key_Enter) << "Form1";
-    QTest::newRow("title: Space on the forward hare") << "" << "Image9" << int(Qt::Key_Space)
-                                                      << "Form3";
-    QTest::newRow("title: Enter on the back hare") << "" << "Image7" << int(Qt::Key_Return) << "";
-    QTest::newRow("instructions: Enter on TANABRILLA") << "instructions" << "Command2"
-                                                       << int(Qt::Key_Return) << "Form1";
-    QTest::newRow("instructions: Space on the back hare") << "instructions" << "Image7"
-                                                          << int(Qt::Key_Space) << "";
-    QTest::newRow("info: Enter is OK") << "info" << "" << int(Qt::Key_Return) << "Form2";
-    QTest::newRow("info: Escape is OK") << "info" << "" << int(Qt::Key_Escape) << "Form2";
-    QTest::newRow("play: Enter on the back hare") << "title" << "Image41" << int(Qt::Key_Return)
-                                                  << "Form2";
-    QTest::newRow("play: Space on carote") << "title" << "Command1" << int(Qt::Key_Space)
-                                           << "Form1";
+    QTest::newRow("title: Enter on info") << ""
+                                          << "Command1" << int(Qt::Key_Return) << "Form2 Form4";
+    QTest::newRow("title: Space on info") << ""
+                                          << "Command1" << int(Qt::Key_Space) << "Form2 Form4";
+    QTest::newRow("title: Enter on the title") << ""
+                                               << "Label1" << int(Qt::Key_Enter) << "Form1";
+    QTest::newRow("title: Space on the forward hare") << ""
+                                                      << "Image9" << int(Qt::Key_Space) << "Form3";
+    QTest::newRow("title: Enter on the back hare") << ""
+                                                   << "Image7" << int(Qt::Key_Return) << "";
+    QTest::newRow("instructions: Enter on TANABRILLA")
+        << "instructions"
+        << "Command2" << int(Qt::Key_Return) << "Form1";
+    QTest::newRow("instructions: Space on the back hare") << "instructions"
+                                                          << "Image7" << int(Qt::Key_Space) << "";
+    QTest::newRow("info: Enter is OK") << "info"
+                                       << "" << int(Qt::Key_Return) << "Form2";
+    QTest::newRow("info: Escape is OK") << "info"
+                                        << "" << int(Qt::Key_Escape) << "Form2";
+    QTest::newRow("play: Enter on the back hare") << "title"
+                                                  << "Image41" << int(Qt::Key_Return) << "Form2";
+    QTest::newRow("play: Space on carote") << "title"
+                                           << "Command1" << int(Qt::Key_Space) << "Form1";
 }
 
 void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
@@ -188,13 +192,11 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     QVERIFY(window());
     auto *form = dynamic_cast<tk::Form *>(QApplication::activeWindow());
     QVERIFY(form);
-    if (!stop.isEmpty())
-        tabTo(form->controlNamed(stop));
+    if (!stop.isEmpty()) tabTo(form->controlNamed(stop));
     press(Qt::Key(key));
     QCOMPARE(driver::loadedScreens(*screens, true), shown);
     QCOMPARE(tk::programEnded(), shown.isEmpty());
-    if (shown == "Form2")
-        QVERIFY(screens->form2()->inputEnabled());
+    if (shown == "Form2") QVERIFY(screens->form2()->inputEnabled());
     if (stop == "Command1" && shown == "Form1") // "carote" dealt
         QVERIFY(!play()->headers[1]->caption().isEmpty());
 }
@@ -226,8 +228,10 @@ void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace() {
     takeTurn(form->Picture37);
     QCOMPARE(form->board()->place(), 0); // no highlight before an arrow
     for (QChar c : keys)
-        press(c == 'U' ? Qt::Key_Up : c == 'D' ? Qt::Key_Down : c == 'L' ? Qt::Key_Left
-                                                                          : Qt::Key_Right);
+        press(c == 'U'   ? Qt::Key_Up
+              : c == 'D' ? Qt::Key_Down
+              : c == 'L' ? Qt::Key_Left
+                         : Qt::Key_Right);
     QCOMPARE(form->board()->place(), place);
     QCOMPARE(QApplication::focusWidget(), form->board());
 }
@@ -319,8 +323,7 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
         const QRect r = target->geometry().adjusted(1, 1, -2, -2);
         for (QPoint p : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
                          QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())})
-            if (QColor(shot.pixel(p)) != tk::kFocusMark.band)
-                return false;
+            if (QColor(shot.pixel(p)) != tk::kFocusMark.band) return false;
         return true;
     };
     QVERIFY(bandShown());

@@ -102,14 +102,12 @@ void MonkeyTest::start() {
 }
 
 void MonkeyTest::expectTurnStartAt(const game::Form1 &board, const QWidget *target) {
-    if ((target != board.Picture37 && target != board.Picture38) || !target->isEnabled())
-        return;
+    if ((target != board.Picture37 && target != board.Picture38) || !target->isEnabled()) return;
     turnStartPending = true;
     enabledBefore = enabledCells(board);
     emptyBefore.clear();
     for (int k = 1; k <= game::kCells; ++k)
-        if (board.risposte[k]->text().isEmpty())
-            emptyBefore.insert(k);
+        if (board.risposte[k]->text().isEmpty()) emptyBefore.insert(k);
 }
 
 void MonkeyTest::step(QRandomGenerator &random) {
@@ -146,8 +144,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
         }
         const Qt::MouseButton button = kButtons[random.bounded(int(std::size(kButtons)))];
         turnStartPending = false;
-        if (board && button == Qt::LeftButton)
-            expectTurnStartAt(*board, board->childAt(point));
+        if (board && button == Qt::LeftButton) expectTurnStartAt(*board, board->childAt(point));
         QTest::mouseClick(window, button, {}, point);
     } else if (action < 72) {
         QTest::mouseMove(window, QPoint(random.bounded(form->width()), random.bounded(form->height())));

@@ -267,9 +267,12 @@ void SideScreensTest::focusStartsWhereAChildWouldPressFirst_data() {
     QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("focus"); // "" when no control takes it
     QTest::addColumn<QString>("tabs");  // where each Tab press goes next
-    QTest::newRow("title: info") << Screen::Form2 << "Command1" << "Label1 Image9 Image7 Command1";
-    QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2" << "Image7 Command2";
-    QTest::newRow("info: none") << Screen::Form4 << "" << "";
+    QTest::newRow("title: info") << Screen::Form2 << "Command1"
+                                 << "Label1 Image9 Image7 Command1";
+    QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2"
+                                              << "Image7 Command2";
+    QTest::newRow("info: none") << Screen::Form4 << ""
+                                << "";
 }
 
 void SideScreensTest::focusStartsWhereAChildWouldPressFirst() {
