@@ -26,15 +26,19 @@ GridCursor::GridCursor(QWidget *form, int columns, std::vector<Image *> cells)
     setAttribute(Qt::WA_NoSystemBackground);
     // Only the arrow keys bring the focus here, never Tab or a click.
     setFocusPolicy(Qt::NoFocus);
-    QRect area;
-    for (Image *cell : m_cells) {
-        area |= cell->geometry();
+    for (Image *cell : m_cells)
         cell->installEventFilter(this);
-    }
-    setGeometry(area);
+    fitToCells();
     form->installEventFilter(this);
     raise();
     refreshSpeech();
+}
+
+void GridCursor::fitToCells() {
+    QRect area;
+    for (const Image *cell : m_cells)
+        area |= cell->geometry();
+    setGeometry(area);
 }
 
 int GridCursor::place() const { return hasFocus() && isLive() ? m_place : 0; }
@@ -45,7 +49,9 @@ bool GridCursor::isLive() const {
 }
 
 bool GridCursor::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::EnabledChange) {
+    if (watched != parent() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        fitToCells(); // the screen was laid out again, at another size
+    } else if (event->type() == QEvent::EnabledChange) {
         idleIfDead();
         refreshSpeech();
         update();

@@ -44,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void fitToCells();
     void enter(); // take the focus at the first enabled picture
     void moveBy(int dRow, int dColumn);
     void idleIfDead();
