@@ -64,22 +64,8 @@ void AccessibilityTest::cleanup() {
 }
 
 tk::Form *AccessibilityTest::open(Screen which) {
-    tk::Form *form = nullptr;
-    switch (which) {
-    case Screen::Form1:
-        form = form1 = screens->form1();
-        break;
-    case Screen::Form2:
-        form = screens->form2();
-        break;
-    case Screen::Form3:
-        form = screens->form3();
-        break;
-    case Screen::Form4:
-        form = screens->form4();
-        break;
-    }
-    form->showScreen();
+    tk::Form *form = driver::show(*screens, which);
+    if (which == Screen::Form1) form1 = static_cast<game::Form1 *>(form);
     settle();
     return form;
 }

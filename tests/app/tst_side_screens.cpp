@@ -84,22 +84,7 @@ void SideScreensTest::cleanup() {
 }
 
 tk::Form *SideScreensTest::open(Screen which) {
-    tk::Form *form = nullptr;
-    switch (which) {
-    case Screen::Form1:
-        form = screens->form1();
-        break;
-    case Screen::Form2:
-        form = screens->form2();
-        break;
-    case Screen::Form3:
-        form = screens->form3();
-        break;
-    case Screen::Form4:
-        form = screens->form4();
-        break;
-    }
-    form->showScreen();
+    tk::Form *form = driver::show(*screens, which);
     if (!QTest::qWaitForWindowActive(form)) return nullptr;
     return form;
 }
