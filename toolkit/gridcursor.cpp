@@ -34,6 +34,8 @@ GridCursor::GridCursor(QWidget *form, int columns, std::vector<Image *> cells)
     refreshSpeech();
 }
 
+Form *GridCursor::screen() const { return dynamic_cast<Form *>(parentWidget()); }
+
 void GridCursor::fitToCells() {
     QRect area;
     for (const Image *cell : m_cells)
@@ -95,7 +97,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
     case Qt::Key_Backtab:
         // Tab goes on from where the focus rests on this screen, so the
         // answer boxes follow in the order they always have.
-        if (auto *form = dynamic_cast<Form *>(window()); form && form->focusRest()) {
+        if (Form *form = screen(); form && form->focusRest()) {
             QWidget *rest = form->focusRest();
             rest->setFocus(Qt::TabFocusReason);
             QKeyEvent again(e->type(), e->key(), e->modifiers(), e->text());
@@ -128,7 +130,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
 
 void GridCursor::idleIfDead() {
     if (!hasFocus() || isLive()) return;
-    auto *form = dynamic_cast<Form *>(window());
+    Form *form = screen();
     QWidget *rest = form ? form->focusRest() : nullptr;
     if (rest && rest->isEnabled() && rest->isVisible())
         rest->setFocus(Qt::OtherFocusReason);
