@@ -6,6 +6,8 @@
 #include "toolkit/label.h"
 #include "ui/layout.h"
 
+#include <QKeyEvent>
+
 namespace app {
 
 Form4::Form4(Screens &screens) : m_screens(screens) {
@@ -39,6 +41,18 @@ void Form4::ok() {
     unload();
     m_screens.form2()->MMControl1->open();
     m_screens.form2()->MMControl1->play();
+}
+
+// Nothing here takes the focus, so the keys come to the window: Enter and
+// Escape are "OK", the way out of a message for a child without a mouse.
+void Form4::keyPressEvent(QKeyEvent *e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((enter || e->key() == Qt::Key_Escape) && !e->isAutoRepeat()) {
+        e->accept();
+        ok();
+        return;
+    }
+    tk::Form::keyPressEvent(e);
 }
 
 void Form4::frameOk() { Label1->setBorderStyle(1); }

@@ -23,6 +23,9 @@ public:
 
     void ok(); // back to the title screen and its tune
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void frameOk(); // a frame over "OK"
     void noFrame(); // no frame over "OK"

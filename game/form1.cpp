@@ -4,6 +4,7 @@
 #include "music/player.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/label.h"
@@ -12,6 +13,7 @@
 #include "toolkit/shape.h"
 #include "toolkit/units.h"
 #include "ui/layout.h"
+#include "ui/spoken.h"
 
 namespace game {
 
@@ -73,7 +75,14 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     }
     onUnload = [this] { closePlayers(); };
 
+    std::vector<tk::Image *> cells;
+    for (int k = 1; k <= kCells; ++k)
+        cells.push_back(image(k));
+    m_board = new tk::GridCursor(this, kColumns, std::move(cells));
+    m_board->setIdleName(ui::boardName());
+
     load();
+    speakBoard();
 }
 
 Form1::~Form1() = default;
@@ -133,6 +142,7 @@ void Form1::carote() {
     for (int j = 1; j <= kCarrots; ++j)
         figureCarota[static_cast<int>(posizioniCopia[j])] = image(kCarrotSources + j);
     workOutSums(colonne, righe, somme, cifre);
+    speakBoard();
 }
 
 void Form1::esci() { tk::endProgram(); }
@@ -207,6 +217,7 @@ void Form1::cellClicked(int k) {
         risposte[k]->setTabStop(true);
         tk::queueTabKeyInto(risposte[k]);
     }
+    speakCell(k);
 }
 
 void Form1::cellReleased() {
@@ -256,12 +267,36 @@ void Form1::rightAnswer(int c, int carrot) {
     segni[c]->show();
     risposte[c]->setEnabled(false); // the right sum stays in it
     caselleBis[c]->setEnabled(false);
+    speakCell(c);
 }
 
 void Form1::wrongAnswer(int c) {
     switchMusic({MMControl3, MMControl4, MMControl2}, MMControl1);
     risposte[c]->setEnabled(false); // the wrong answer stays, the sprout too
     caselleBis[c]->setEnabled(false);
+    speakCell(c);
+}
+
+// -- Screen reader ----------------------------------------------------------
+
+void Form1::speakCell(int c) {
+    // What the cell shows, told by the same pictures the judgement compares.
+    const tk::PicturePtr &shown = caselle[c]->picture();
+    ui::CellLook look = ui::CellLook::Covered;
+    if (shown && figureCarota[c] && shown == figureCarota[c]->picture())
+        look = segni[c]->fillColor() == tk::bgr(kBluePlayer) ? ui::CellLook::FoundByPlayer2
+                                                             : ui::CellLook::FoundByPlayer1;
+    else if (shown && germogli[c] && shown == germogli[c]->picture())
+        look = risposte[c]->isEnabled() ? ui::CellLook::Sprout : ui::CellLook::Wrong;
+    caselle[c]->setAccessibleDescription(ui::cellLookText(look));
+    m_board->refreshSpeech();
+}
+
+void Form1::speakBoard() {
+    for (int number = 1; number <= kColumns + kRows; ++number)
+        headers[number]->setAccessibleName(ui::headerName(number, headers[number]->caption()));
+    for (int k = 1; k <= kCells; ++k)
+        speakCell(k);
 }
 
 void Form1::closePlayers() {

@@ -9,6 +9,7 @@
 namespace tk {
 class AnswerBox;
 class Box;
+class GridCursor;
 class Image;
 class Label;
 class PushButton;
@@ -65,6 +66,9 @@ public:
 
     tk::Image *image(int number) const;
 
+    // The keyboard's highlight over the 24 cells.
+    tk::GridCursor *board() const { return m_board; }
+
     // -- Handlers, one per event, in the order the game's rules give their steps.
     void carote(); // deal a new match
     void esci();   // end the program at once
@@ -90,8 +94,12 @@ private:
     void judge(int c);
     void rightAnswer(int c, int carrot);
     void wrongAnswer(int c);
+    // Tells a screen reader what cell c shows now, or the whole board.
+    void speakCell(int c);
+    void speakBoard();
 
     DealAttempts m_attempts;
+    tk::GridCursor *m_board = nullptr;
 };
 
 } // namespace game

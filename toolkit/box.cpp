@@ -1,5 +1,7 @@
 #include "toolkit/box.h"
 
+#include "toolkit/focusmark.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -29,6 +31,7 @@ void Box::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 
 void Box::print(const QString &text) {
     m_lines.append(text);
+    speakLines();
     update();
 }
 
@@ -36,7 +39,14 @@ void Box::clear() {
     if (m_lines.isEmpty())
         return;
     m_lines.clear();
+    speakLines();
     update();
+}
+
+void Box::speakLines() {
+    // A screen reader hears what a player sees printed, without the blank
+    // lines and leading blanks that only place it in the box.
+    setAccessibleDescription(m_lines.join(QLatin1Char(' ')).simplified());
 }
 
 void Box::paintEvent(QPaintEvent *) {
@@ -58,6 +68,7 @@ void Box::paintEvent(QPaintEvent *) {
         p.drawText(QPoint(kBorder, y + fm.ascent()), line);
         y += fm.height();
     }
+    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

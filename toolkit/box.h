@@ -24,13 +24,16 @@ public:
     // Fills the box with its background and returns the position to the top.
     void clear();
 
-    // What has been printed since the last clear, one entry per line.
+    // What has been printed since the last clear, one entry per line; it is
+    // also the box's accessible description.
     const QStringList &printedLines() const { return m_lines; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void speakLines();
+
     QColor m_back = Qt::white;
     QColor m_text = Qt::black;
     QStringList m_lines;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "toolkit/focusmark.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -27,6 +30,15 @@ public:
     std::function<void(Qt::MouseButton)> onMouseUp;
     std::function<void()> onMouseMove;
 
+    // What a click with the left button does: the click, then the release.
+    // Space and Enter on a focused control do this too, and so does a screen
+    // reader's "press".
+    void clickAndRelease() {
+        if (onClick) onClick();
+        if (onMouseUp) onMouseUp(Qt::LeftButton);
+    }
+    bool actsOnClick() const { return onClick || onMouseUp; }
+
     void setVisible(bool on) override {
         if (!on && this->isVisible()) releaseFocusBeforeHide(this);
         Base::setVisible(on);
@@ -35,7 +47,22 @@ public:
 protected:
     // Push buttons click through QAbstractButton, which also serves the keyboard.
     bool m_clickOnRelease = true;
+    // Push buttons and answer boxes have keys of their own.
+    bool m_keysClick = true;
 
+    void keyPressEvent(QKeyEvent *e) override {
+        if (m_keysClick && actsOnClick() && isActivationKey(*e)) {
+            e->accept();
+            if (!e->isAutoRepeat()) clickAndRelease();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+    // Controls that draw the focus mark must redraw when it comes and goes.
+    void focusInEvent(QFocusEvent *e) override {
+        Base::focusInEvent(e);
+        this->update();
+    }
     void mousePressEvent(QMouseEvent *e) override {
         Base::mousePressEvent(e);
         e->accept();
@@ -62,6 +89,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override {
         m_focusLostByDisable = !this->isEnabled();
         Base::focusOutEvent(e);
+        this->update();
     }
     void changeEvent(QEvent *e) override {
         Base::changeEvent(e);

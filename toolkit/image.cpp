@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include "toolkit/focusmark.h"
+
 #include <QPainter>
 
 namespace tk {
@@ -43,6 +45,7 @@ void Image::paintEvent(QPaintEvent *) {
         p.setPen(QColor(Qt::black));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

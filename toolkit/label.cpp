@@ -1,5 +1,7 @@
 #include "toolkit/label.h"
 
+#include "toolkit/focusmark.h"
+
 #include <QPainter>
 
 namespace tk {
@@ -38,6 +40,7 @@ void Label::paintEvent(QPaintEvent *) {
         p.setPen(QColor(Qt::black));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

@@ -1,6 +1,7 @@
 #include "toolkit/pushbutton.h"
 
 #include <QPainter>
+#include "toolkit/focusmark.h"
 
 namespace tk {
 
@@ -24,6 +25,7 @@ void drawEdge(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomR
 
 PushButton::PushButton(QWidget *parent) : Control<QPushButton>(parent) {
     m_clickOnRelease = false;
+    m_keysClick = false;
     setAutoDefault(false);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -81,6 +83,17 @@ void PushButton::paintEvent(QPaintEvent *) {
         p.setPen(dots);
         p.drawRect(r.adjusted(3, 3, -4, -4).translated(pressed ? QPoint(1, 1) : QPoint()));
     }
+}
+
+// Space clicks a focused button as Qt has it, on the release; Enter clicks it
+// at once, as it would the default button of a dialog.
+void PushButton::keyPressEvent(QKeyEvent *e) {
+    if (isActivationKey(*e) && e->key() != Qt::Key_Space) {
+        e->accept();
+        if (!e->isAutoRepeat()) click();
+        return;
+    }
+    Control<QPushButton>::keyPressEvent(e);
 }
 
 } // namespace tk

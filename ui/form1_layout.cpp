@@ -120,6 +120,8 @@ ScreenLayout makeForm1() {
     for (int number = 10; number >= 1; --number)
         c.push_back(header(number));
     c.push_back(picture("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
+    s.keyStops = {"Image41"};
+    s.spoken = form1Spoken();
     return s;
 }
 

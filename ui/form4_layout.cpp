@@ -90,6 +90,7 @@ ScreenLayout makeForm4() {
                  .fore = kChalk,
                  .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
+    s.spoken = form4Spoken();
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/layout.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
@@ -107,6 +108,7 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 }
 
 void build(tk::Form &form, const ScreenLayout &layout) {
+    tk::installAccessibility();
     form.setCaption(layout.caption);
     form.setClientSizeTwips(layout.width, layout.height);
     form.setBackColor(tk::bgr(layout.back));
@@ -117,6 +119,14 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     for (const ControlRow &row : layout.controls) {
         QWidget *w = create(row, form);
         form.addControl(row.name, w);
+        // Before anything else: the first change of state makes Qt build the
+        // control's accessible interface, with the role it has then.
+        const auto spoken = std::find_if(layout.spoken.begin(), layout.spoken.end(),
+                                         [&](const SpokenRow &s) { return s.control == row.name; });
+        if (spoken != layout.spoken.end()) {
+            if (spoken->role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken->role);
+            if (!spoken->name.isEmpty()) w->setAccessibleName(spoken->name);
+        }
         w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
         if (row.font) w->setFont(tk::font(*row.font));
         if (!row.tip.isEmpty()) w->setToolTip(row.tip);
@@ -138,6 +148,11 @@ void build(tk::Form &form, const ScreenLayout &layout) {
             tabbed.emplace_back(row->tabIndex, w);
     std::sort(tabbed.begin(), tabbed.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const QString &name : layout.keyStops) {
+        QWidget *w = form.controlNamed(name);
+        w->setFocusPolicy(Qt::TabFocus);
+        tabbed.emplace_back(tabbed.empty() ? 0 : tabbed.back().first + 1, w);
+    }
     for (size_t i = 1; i < tabbed.size(); ++i)
         QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
 

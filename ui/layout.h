@@ -3,6 +3,7 @@
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
+#include "ui/spoken.h"
 
 #include <QString>
 
@@ -55,6 +56,11 @@ struct ScreenLayout {
     std::uint32_t back;
     std::optional<assets::PictureId> backPicture;
     std::vector<ControlRow> controls; // topmost first
+    // Controls the design left to the mouse alone; the Tab key reaches them
+    // after every designed stop, in this order.
+    std::vector<QString> keyStops = {};
+    // Roles and names for a screen reader.
+    std::vector<SpokenRow> spoken = {};
 };
 
 // Colours the screens share, 0x00BBGGRR.
@@ -80,7 +86,8 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
                          int height, const char *tip);
 
 // Creates every control of the layout on the form, stacks them, orders the
-// Tab key through them and puts the focus on the first control that takes it.
+// Tab key through them, names them for a screen reader and puts the focus on
+// the first control that takes it.
 void build(tk::Form &form, const ScreenLayout &layout);
 
 const ScreenLayout &form1Layout(); // play screen

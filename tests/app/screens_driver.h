@@ -41,6 +41,27 @@ inline const char *screenName(app::Screen which) {
 inline constexpr app::Screen kAll[] = {app::Screen::Form1, app::Screen::Form2, app::Screen::Form3,
                                        app::Screen::Form4};
 
+// Loads a screen through its accessor, running its load step, and shows it.
+inline tk::Form *show(app::Screens &screens, app::Screen which) {
+    tk::Form *form = nullptr;
+    switch (which) {
+    case app::Screen::Form1:
+        form = screens.form1();
+        break;
+    case app::Screen::Form2:
+        form = screens.form2();
+        break;
+    case app::Screen::Form3:
+        form = screens.form3();
+        break;
+    case app::Screen::Form4:
+        form = screens.form4();
+        break;
+    }
+    form->showScreen();
+    return form;
+}
+
 // "Form2 Form4": the screens loaded (and, if asked, visible), in number order.
 inline QString loadedScreens(const app::Screens &screens, bool visibleOnly) {
     QStringList names;

@@ -69,6 +69,8 @@ private slots:
 private:
     void start();
     void step(QRandomGenerator &random);
+    // Whether a click or key on this control starts a turn, to check what it opens.
+    void expectTurnStartAt(const game::Form1 &board, const QWidget *target);
     QString checkInvariants();
 
     std::unique_ptr<app::Screens> screens;
@@ -99,6 +101,16 @@ void MonkeyTest::start() {
     screens = std::make_unique<app::Screens>();
     app::startUp(*screens);
     QVERIFY(QTest::qWaitForWindowExposed(screens->form2()));
+}
+
+void MonkeyTest::expectTurnStartAt(const game::Form1 &board, const QWidget *target) {
+    if ((target != board.Picture37 && target != board.Picture38) || !target->isEnabled()) return;
+    turnStartPending = true;
+    revealsAtTurnStart = board.conteggio;
+    enabledBefore = enabledCells(board);
+    emptyBefore.clear();
+    for (int k = 1; k <= game::kCells; ++k)
+        if (board.risposte[k]->text().isEmpty()) emptyBefore.insert(k);
 }
 
 void MonkeyTest::step(QRandomGenerator &random) {
@@ -135,18 +147,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
         }
         const Qt::MouseButton button = kButtons[random.bounded(int(std::size(kButtons)))];
         turnStartPending = false;
-        if (board && button == Qt::LeftButton) {
-            QWidget *hit = board->childAt(point);
-            if ((hit == board->Picture37 || hit == board->Picture38) && hit->isEnabled()) {
-                turnStartPending = true;
-                revealsAtTurnStart = board->conteggio;
-                enabledBefore = enabledCells(*board);
-                emptyBefore.clear();
-                for (int k = 1; k <= game::kCells; ++k)
-                    if (board->risposte[k]->text().isEmpty())
-                        emptyBefore.insert(k);
-            }
-        }
+        if (board && button == Qt::LeftButton) expectTurnStartAt(*board, board->childAt(point));
         QTest::mouseClick(window, button, {}, point);
     } else if (action < 72) {
         QTest::mouseMove(window, QPoint(random.bounded(form->width()), random.bounded(form->height())));
@@ -161,6 +162,10 @@ void MonkeyTest::step(QRandomGenerator &random) {
             QTest::keyClick(window, Qt::Key(Qt::Key_0 + random.bounded(10)));
         } else {
             const Key &key = kKeys[random.bounded(int(std::size(kKeys)))];
+            // Space and Enter on a focused player box are its click.
+            turnStartPending = false;
+            if (board && (key.key == Qt::Key_Space || key.key == Qt::Key_Return))
+                expectTurnStartAt(*board, QApplication::focusWidget());
             QTest::keyClick(window, key.key, key.modifiers);
         }
     } else {

@@ -84,22 +84,7 @@ void SideScreensTest::cleanup() {
 }
 
 tk::Form *SideScreensTest::open(Screen which) {
-    tk::Form *form = nullptr;
-    switch (which) {
-    case Screen::Form1:
-        form = screens->form1();
-        break;
-    case Screen::Form2:
-        form = screens->form2();
-        break;
-    case Screen::Form3:
-        form = screens->form3();
-        break;
-    case Screen::Form4:
-        form = screens->form4();
-        break;
-    }
-    form->showScreen();
+    tk::Form *form = driver::show(*screens, which);
     if (!QTest::qWaitForWindowActive(form)) return nullptr;
     return form;
 }
@@ -266,23 +251,31 @@ void SideScreensTest::clickableControlsShowTheHand() {
 void SideScreensTest::focusStartsWhereAChildWouldPressFirst_data() {
     QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("focus"); // "" when no control takes it
-    QTest::newRow("title: info") << Screen::Form2 << "Command1";
-    QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2";
-    QTest::newRow("info: none") << Screen::Form4 << "";
+    QTest::addColumn<QString>("tabs");  // where each Tab press goes next
+    QTest::newRow("title: info") << Screen::Form2 << "Command1"
+                                 << "Label1 Image9 Image7 Command1";
+    QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2"
+                                              << "Image7 Command2";
+    QTest::newRow("info: none") << Screen::Form4 << ""
+                                << "";
 }
 
 void SideScreensTest::focusStartsWhereAChildWouldPressFirst() {
     QFETCH(Screen, screen);
     QFETCH(QString, focus);
+    QFETCH(QString, tabs);
     tk::Form *form = open(screen);
     QVERIFY(form);
     QWidget *focused = QApplication::focusWidget();
     QCOMPARE(focused && focused != form ? focused->objectName() : QString(), focus);
-    // Tab goes nowhere else: the first stop is the only one.
-    if (focused && focused != form) {
-        QTest::keyClick(focused, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), focused);
+    // After the designed stops Tab reaches the pictures a mouse clicks, then
+    // comes round to the first stop again.
+    QStringList reached;
+    for (qsizetype i = 0; focused && focused != form && i < tabs.count(' ') + 1; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
     }
+    QCOMPARE(reached.join(' '), tabs);
 }
 
 void SideScreensTest::clicksOnTheTitleReachWhatLiesOnTop_data() {

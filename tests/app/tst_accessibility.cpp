@@ -1,0 +1,271 @@
+// What a screen reader finds on the four screens: every control's role, name,
+// description and state, and how they change as a match goes on. (Qt tells a
+// screen reader of changes only while one listens; tst_atspi hears them.)
+#include "screens_driver.h"
+
+#include "app/startup.h"
+#include "game/deal.h"
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/control.h"
+#include "toolkit/gridcursor.h"
+
+#include <QAccessible>
+#include <QAccessibleEvent>
+
+using namespace testsupport;
+using app::Screen;
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+namespace {
+
+QAccessibleInterface *spoken(QWidget *w) { return QAccessible::queryAccessibleInterface(w); }
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyControlSpeaks_data();
+    void everyControlSpeaks();
+    void everyControlAChildActsOnHasAName();
+    void theBoardSpeaksAsAMatchGoesOn_data();
+    void theBoardSpeaksAsAMatchGoesOn();
+    void theHighlightSpeaksForItsCell();
+    void aScreenReaderPressesLikeAClick();
+
+private:
+    tk::Form *open(Screen which);
+    void step(const QString &action); // one move of the match, by a short name
+    int carrot() const { return int(form1->posizioni[1]); }
+
+    app::Screens *screens = nullptr;
+    game::Form1 *form1 = nullptr;
+};
+
+void AccessibilityTest::initTestCase() { app::initialise(); }
+
+void AccessibilityTest::init() {
+    tk::resetProgramEnded();
+    screens = new app::Screens;
+}
+
+void AccessibilityTest::cleanup() {
+    delete screens;
+    screens = nullptr;
+    form1 = nullptr;
+    settle();
+}
+
+tk::Form *AccessibilityTest::open(Screen which) {
+    tk::Form *form = driver::show(*screens, which);
+    if (which == Screen::Form1) form1 = static_cast<game::Form1 *>(form);
+    settle();
+    return form;
+}
+
+void AccessibilityTest::everyControlSpeaks_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("enabled");
+    using R = QAccessible::Role;
+    auto row = [](const char *tag, Screen s, const char *control, R role, const char *name,
+                  const char *description, bool enabled = true) {
+        QTest::newRow(tag) << s << QString(control) << role << QString::fromUtf8(name)
+                           << QString::fromUtf8(description) << enabled;
+    };
+    row("title: info", Screen::Form2, "Command1", R::Button, "info", "");
+    row("title: title", Screen::Form2, "Label1", R::Button, "Titolo TANABRILLA",
+        "AVANTI A TUTTA... CAROTA!!!");
+    row("title: notice", Screen::Form2, "Label2", R::Button,
+        "Fai clic sul titolo per cominciare a giocare!", "");
+    row("title: dedication", Screen::Form2, "Label3", R::StaticText,
+        "Ai nostri nipotini ZELMORO E TIRVASO", "");
+    row("title: forward hare", Screen::Form2, "Image9", R::Button, "Lepre che va avanti",
+        "VAI ALLE ISTRUZIONI");
+    row("title: back hare", Screen::Form2, "Image7", R::Button, "Lepre che torna indietro",
+        "TORNA A CASA");
+    row("title: a decoration", Screen::Form2, "Image10", R::Graphic, "", "");
+    row("instructions: button", Screen::Form3, "Command2", R::Button, "TANABRILLA", "VAI AL GIOCO");
+    row("instructions: back hare", Screen::Form3, "Image7", R::Button, "Lepre che torna indietro",
+        "TORNA A CASA");
+    row("instructions: heading", Screen::Form3, "Label1", R::StaticText, "I S T R U Z I O N I", "");
+    row("instructions: a rule", Screen::Form3, "Label9", R::StaticText,
+        "Le carote  sono 6. Quando tutte saranno scoperte, la partita sarà finita.", "");
+    row("info: OK", Screen::Form4, "Label1", R::Button, "OK", "");
+    row("info: plea", Screen::Form4, "Label6", R::StaticText,
+        "In caso di riscontro di errori, preghiamo cortesemente di contattarci:", "");
+    row("play: carote", Screen::Form1, "Command1", R::Button, "carote", "DISPONI LE CAROTE");
+    row("play: esci", Screen::Form1, "Command2", R::Button, "esci", "TORNA A CASA");
+    row("play: red box", Screen::Form1, "Picture37", R::Button, "Giocatore 1, casella rossa", "",
+        false);
+    row("play: blue box", Screen::Form1, "Picture38", R::Button, "Giocatore 2, casella blu", "",
+        false);
+    row("play: status box", Screen::Form1, "Picture40", R::StatusBar, "Messaggi", "");
+    row("play: back hare", Screen::Form1, "Image41", R::Button, "Lepre che torna indietro",
+        "INDIETRO");
+    row("play: cell 1", Screen::Form1, "Image1", R::Button, "Casella 1, riga 1, colonna 1",
+        "coperta", false);
+    row("play: cell 7", Screen::Form1, "Image7", R::Button, "Casella 7, riga 2, colonna 1",
+        "coperta", false);
+    row("play: cell 24", Screen::Form1, "Image24", R::Button, "Casella 24, riga 4, colonna 6",
+        "coperta", false);
+    row("play: answer box 7", Screen::Form1, "Text7", R::EditableText, "Somma della casella 7", "");
+    row("play: column 3", Screen::Form1, "Label3", R::StaticText, "Colonna 3", "");
+    row("play: row 2", Screen::Form1, "Label8", R::StaticText, "Riga 2", "");
+}
+
+void AccessibilityTest::everyControlSpeaks() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(bool, enabled);
+    tk::Form *form = open(screen);
+    QAccessibleInterface *iface = spoken(form->controlNamed(control));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(!iface->state().disabled, enabled);
+}
+
+void AccessibilityTest::everyControlAChildActsOnHasAName() {
+    for (Screen which : driver::kAll) {
+        tk::Form *form = open(which);
+        for (QWidget *w : form->controls()) {
+            const auto *control = dynamic_cast<tk::Control<QWidget> *>(w);
+            const bool acts =
+                w->focusPolicy() != Qt::NoFocus || (control && control->actsOnClick());
+            if (!w->isVisibleTo(form) || !acts) continue;
+            QVERIFY2(!spoken(w)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QString("%1.%2").arg(driver::screenName(which), w->objectName())));
+        }
+    }
+}
+
+void AccessibilityTest::step(const QString &action) {
+    const int k = carrot();
+    if (action == "deal")
+        form1->carote();
+    else if (action == "red")
+        form1->redBoxClicked();
+    else if (action == "blue")
+        form1->blueBoxClicked();
+    else if (action == "reveal") {
+        form1->cellClicked(k);
+        form1->cellReleased();
+    } else if (action == "right" || action == "wrong") {
+        const int sum = int(form1->somme[k]);
+        form1->risposte[k]->setText(action == "right"      ? game::numberText(float(sum))
+                                    : form1->cifre[k] == 1 ? QString::number((sum + 1) % 10)
+                                                           : QString::number(sum == 19 ? 18 : 19));
+        form1->answerKeyReleased(k);
+    } else if (action == "end") {
+        form1->conteggio = game::kEndOfMatch;
+        form1->blueBoxClicked();
+    } else
+        QFAIL(qPrintable("unknown step " + action));
+}
+
+void AccessibilityTest::theBoardSpeaksAsAMatchGoesOn_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("control"); // "carrot": the cell of the first carrot
+    QTest::addColumn<QString>("description");
+    QTest::newRow("dealt: covered") << "deal"
+                                    << "carrot"
+                                    << "coperta";
+    QTest::newRow("revealed: sprout") << "deal red reveal"
+                                      << "carrot"
+                                      << "germoglio";
+    QTest::newRow("right in red's turn") << "deal red reveal right"
+                                         << "carrot"
+                                         << "carota del giocatore 1";
+    QTest::newRow("right in blue's turn") << "deal red reveal blue right"
+                                          << "carrot"
+                                          << "carota del giocatore 2";
+    QTest::newRow("wrong") << "deal red reveal wrong"
+                           << "carrot"
+                           << "sbagliata";
+    QTest::newRow("dealt again: covered") << "deal red reveal right deal"
+                                          << "carrot"
+                                          << "coperta";
+    QTest::newRow("red box prints its player") << "deal red"
+                                               << "Picture37"
+                                               << "GIOCATORE 1";
+    QTest::newRow("blue box prints its player") << "deal red blue"
+                                                << "Picture38"
+                                                << "GIOCATORE 2";
+    QTest::newRow("the end message") << "deal red end"
+                                     << "Picture40"
+                                     << "PREMI CAROTE PER CONTINUARE";
+}
+
+void AccessibilityTest::theBoardSpeaksAsAMatchGoesOn() {
+    QFETCH(QString, steps);
+    QFETCH(QString, control);
+    QFETCH(QString, description);
+    open(Screen::Form1);
+    const QStringList list = steps.split(' ');
+    for (const QString &action : list)
+        step(action);
+    QWidget *w = control == "carrot" ? form1->image(carrot()) : form1->controlNamed(control);
+    QCOMPARE(spoken(w)->text(QAccessible::Description), description);
+}
+
+void AccessibilityTest::theHighlightSpeaksForItsCell() {
+    open(Screen::Form1);
+    QVERIFY(QTest::qWaitForWindowActive(form1));
+    form1->carote();
+    // A deal tells every header its number.
+    for (int number = 1; number <= 10; ++number) {
+        const QString caption = form1->headers[number]->caption();
+        QVERIFY(!caption.isEmpty());
+        const QString place =
+            number <= 6 ? QString("Colonna %1").arg(number) : QString("Riga %1").arg(number - 6);
+        QCOMPARE(spoken(form1->headers[number])->text(QAccessible::Name), place + ": " + caption);
+    }
+    form1->redBoxClicked();
+    QTest::keyClick(form1->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(form1->windowHandle(), Qt::Key_Down);
+    settle();
+    QAccessibleInterface *board = spoken(form1->board());
+    QVERIFY(board->state().focused);
+    QCOMPARE(board->text(QAccessible::Name), QString("Casella 7, riga 2, colonna 1"));
+    QCOMPARE(board->text(QAccessible::Description), QString("coperta"));
+}
+
+void AccessibilityTest::aScreenReaderPressesLikeAClick() {
+    open(Screen::Form1);
+    form1->carote();
+    // A closed cell cannot be pressed; an open one can, with the lock.
+    QAccessibleActionInterface *cell = spoken(form1->image(carrot()))->actionInterface();
+    QVERIFY(cell);
+    QVERIFY(cell->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    cell->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form1->conteggio, 0.0f);
+    spoken(form1->Picture37)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form1->giocatore, 1.0f);
+    cell->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form1->conteggio, 1.0f);
+    QVERIFY(!form1->image(1)->isEnabled());
+    // The back hare leaves the screen.
+    spoken(form1->Image41)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"

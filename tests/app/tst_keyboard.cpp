@@ -1,0 +1,335 @@
+// The whole game with the keyboard alone: every key goes to the active window
+// and Qt routes it to the focus, as it does for a child at the keyboard.
+#include "screens_driver.h"
+
+#include "app/startup.h"
+#include "game/deal.h"
+#include "toolkit/answerbox.h"
+#include "toolkit/box.h"
+#include "toolkit/focusmark.h"
+#include "toolkit/gridcursor.h"
+#include "toolkit/shape.h"
+
+using namespace testsupport;
+using app::Screen;
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::initialise(); }
+    void init();
+    void cleanup();
+
+    void wholeMatchPlaysWithKeysAlone();
+    void everyActionOfTheSideScreensHasAKey_data();
+    void everyActionOfTheSideScreensHasAKey();
+    void arrowsMoveTheHighlightOverEveryPlace_data();
+    void arrowsMoveTheHighlightOverEveryPlace();
+    void keysOnTheBoardAreTheMouseClickAndRelease_data();
+    void keysOnTheBoardAreTheMouseClickAndRelease();
+    void arrowsDoNothingWhileNoCellIsOpen();
+    void focusIsDrawnWhereverItIs_data();
+    void focusIsDrawnWhereverItIs();
+
+private:
+    QWindow *window() const;
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void typeText(const QString &text);
+    // Tab (forwards) until the focus is on the control; fails if it never is.
+    void tabTo(QWidget *control);
+    void takeTurn(tk::Box *box);
+    void highlight(int k); // arrows from the first place shown to cell k
+    game::Form1 *play() const;
+
+    app::Screens *screens = nullptr;
+};
+
+void KeyboardTest::init() {
+    tk::resetProgramEnded();
+    screens = new app::Screens;
+    screens->startUp();
+    QVERIFY(QTest::qWaitForWindowActive(screens->form2()));
+}
+
+void KeyboardTest::cleanup() {
+    delete screens;
+    screens = nullptr;
+    settle();
+}
+
+game::Form1 *KeyboardTest::play() const {
+    return static_cast<game::Form1 *>(screens->ifLoaded(Screen::Form1));
+}
+
+QWindow *KeyboardTest::window() const { return QGuiApplication::focusWindow(); }
+
+void KeyboardTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QVERIFY(window());
+    QTest::keyClick(window(), key, modifiers);
+    settle();
+}
+
+void KeyboardTest::typeText(const QString &text) {
+    for (QChar c : text) {
+        QTest::keyClick(window(), Qt::Key(Qt::Key_0 + c.digitValue()), {});
+        settle();
+    }
+}
+
+void KeyboardTest::tabTo(QWidget *control) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
+}
+
+void KeyboardTest::takeTurn(tk::Box *box) {
+    tabTo(box);
+    press(Qt::Key_Space);
+}
+
+void KeyboardTest::highlight(int k) {
+    tk::GridCursor *board = play()->board();
+    if (board->place() == 0) press(Qt::Key_Down); // the first arrow only brings the highlight
+    QVERIFY(board->place() > 0);
+    while (game::rowOf(board->place()) < game::rowOf(k))
+        press(Qt::Key_Down);
+    while (game::rowOf(board->place()) > game::rowOf(k))
+        press(Qt::Key_Up);
+    while (game::columnOf(board->place()) < game::columnOf(k))
+        press(Qt::Key_Right);
+    while (game::columnOf(board->place()) > game::columnOf(k))
+        press(Qt::Key_Left);
+    QCOMPARE(board->place(), k);
+}
+
+void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
+    // Title: Tab from "info" to the title, Enter.
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screens->form2()->Label1);
+    press(Qt::Key_Return);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
+    QVERIFY(QTest::qWaitForWindowActive(play()));
+    game::Form1 *form = play();
+
+    for (int match = 1; match <= 2; ++match) {
+        QCOMPARE(QApplication::focusWidget(), form->Command1);
+        press(Qt::Key_Return); // "carote"
+        QVERIFY(!form->Command1->isEnabled());
+        QVERIFY(!form->headers[1]->caption().isEmpty());
+        QCOMPARE(form->conteggio, 0.0f);
+
+        // Six turns, one carrot each, red and blue in turn; odd carrots right,
+        // even ones wrong.
+        for (int j = 1; j <= game::kCarrots; ++j) {
+            const bool red = j % 2 == 1;
+            takeTurn(red ? form->Picture37 : form->Picture38);
+            QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
+            const int k = int(form->posizioni[j]);
+            highlight(k);
+            press(Qt::Key_Space);
+            QCOMPARE(form->n, float(k));
+            QCOMPARE(form->conteggio, float(j));
+            QCOMPARE(form->caselle[k]->picture(), form->germogli[k]->picture());
+            // The queued Tab has put the focus in the box just opened.
+            QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
+            const int sum = int(form->somme[k]);
+            const QString answer =
+                j % 2
+                    ? game::numberText(float(sum))
+                    : QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
+            typeText(answer);
+            QVERIFY(!form->risposte[k]->isEnabled());
+            QCOMPARE(form->segni[k]->isVisible(), j % 2 == 1);
+            if (j % 2) QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
+        }
+        // The seventh box press ends the match.
+        takeTurn(form->Picture37);
+        QCOMPARE(form->Picture40->printedLines(), QStringList{" PREMI CAROTE PER CONTINUARE"});
+        QVERIFY(form->Command1->isEnabled());
+        QVERIFY(!form->Picture37->isEnabled() && !form->Picture38->isEnabled());
+        tabTo(form->Command1);
+    }
+}
+
+void KeyboardTest::everyActionOfTheSideScreensHasAKey_data() {
+    QTest::addColumn<QString>("before"); // mouse moves to reach the screen
+    QTest::addColumn<QString>("stop");   // the control Tab brings the focus to, "" for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown"); // visible screens after, "" when ended
+    QTest::newRow("title: Enter on info") << ""
+                                          << "Command1" << int(Qt::Key_Return) << "Form2 Form4";
+    QTest::newRow("title: Space on info") << ""
+                                          << "Command1" << int(Qt::Key_Space) << "Form2 Form4";
+    QTest::newRow("title: Enter on the title") << ""
+                                               << "Label1" << int(Qt::Key_Enter) << "Form1";
+    QTest::newRow("title: Space on the forward hare") << ""
+                                                      << "Image9" << int(Qt::Key_Space) << "Form3";
+    QTest::newRow("title: Enter on the back hare") << ""
+                                                   << "Image7" << int(Qt::Key_Return) << "";
+    QTest::newRow("instructions: Enter on TANABRILLA")
+        << "instructions"
+        << "Command2" << int(Qt::Key_Return) << "Form1";
+    QTest::newRow("instructions: Space on the back hare") << "instructions"
+                                                          << "Image7" << int(Qt::Key_Space) << "";
+    QTest::newRow("info: Enter is OK") << "info"
+                                       << "" << int(Qt::Key_Return) << "Form2";
+    QTest::newRow("info: Escape is OK") << "info"
+                                        << "" << int(Qt::Key_Escape) << "Form2";
+    QTest::newRow("play: Enter on the back hare") << "title"
+                                                  << "Image41" << int(Qt::Key_Return) << "Form2";
+    QTest::newRow("play: Space on carote") << "title"
+                                           << "Command1" << int(Qt::Key_Space) << "Form1";
+}
+
+void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
+    QFETCH(QString, before);
+    QFETCH(QString, stop);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    driver::actAll(*screens, before);
+    settle();
+    QVERIFY(window());
+    auto *form = dynamic_cast<tk::Form *>(QApplication::activeWindow());
+    QVERIFY(form);
+    if (!stop.isEmpty()) tabTo(form->controlNamed(stop));
+    press(Qt::Key(key));
+    QCOMPARE(driver::loadedScreens(*screens, true), shown);
+    QCOMPARE(tk::programEnded(), shown.isEmpty());
+    if (shown == "Form2") QVERIFY(screens->form2()->inputEnabled());
+    if (stop == "Command1" && shown == "Form1") // "carote" dealt
+        QVERIFY(!play()->headers[1]->caption().isEmpty());
+}
+
+void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace_data() {
+    QTest::addColumn<QList<int>>("answered"); // cells whose box holds text before the turn
+    QTest::addColumn<QString>("keys");        // U D L R
+    QTest::addColumn<int>("place");
+    QTest::newRow("first arrow shows the first cell") << QList<int>{} << "D" << 1;
+    QTest::newRow("first enabled cell, not the first") << QList<int>{1, 2} << "R" << 3;
+    QTest::newRow("down a row") << QList<int>{} << "DD" << 7;
+    QTest::newRow("disabled cells are places too") << QList<int>{1, 2} << "LLL" << 1;
+    QTest::newRow("stops at the left and top") << QList<int>{} << "DLU" << 1;
+    QTest::newRow("stops at the right") << QList<int>{} << "DRRRRRRR" << 6;
+    QTest::newRow("stops at the bottom") << QList<int>{} << "DDDDDDR" << 20;
+    QTest::newRow("a walk") << QList<int>{} << "DRRDDLU" << 8;
+}
+
+void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace() {
+    QFETCH(QList<int>, answered);
+    QFETCH(QString, keys);
+    QFETCH(int, place);
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    press(Qt::Key_Return);
+    for (int k : answered)
+        form->risposte[k]->setText("1");
+    takeTurn(form->Picture37);
+    QCOMPARE(form->board()->place(), 0); // no highlight before an arrow
+    for (QChar c : keys)
+        press(c == 'U'   ? Qt::Key_Up
+              : c == 'D' ? Qt::Key_Down
+              : c == 'L' ? Qt::Key_Left
+                         : Qt::Key_Right);
+    QCOMPARE(form->board()->place(), place);
+    QCOMPARE(QApplication::focusWidget(), form->board());
+}
+
+void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease_data() {
+    QTest::addColumn<bool>("carrot");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space on a carrot") << true << int(Qt::Key_Space);
+    QTest::newRow("Enter on a carrot") << true << int(Qt::Key_Return);
+    QTest::newRow("Space on bare earth") << false << int(Qt::Key_Space);
+    QTest::newRow("keypad Enter on bare earth") << false << int(Qt::Key_Enter);
+}
+
+void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease() {
+    QFETCH(bool, carrot);
+    QFETCH(int, key);
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    press(Qt::Key_Return);
+    takeTurn(form->Picture37);
+    int k = int(form->posizioni[1]);
+    for (int cell = 1; !carrot && cell <= game::kCells; ++cell)
+        if (std::none_of(form->posizioni.begin() + 1, form->posizioni.end(),
+                         [cell](float p) { return int(p) == cell; })) {
+            k = cell;
+            break;
+        }
+    highlight(k);
+    press(Qt::Key(key));
+    QCOMPARE(form->n, float(k));
+    QCOMPARE(form->conteggio, carrot ? 1.0f : 0.0f);
+    QCOMPARE(form->risposte[k]->isVisible(), carrot);
+    // The lock: every cell closed, the highlight gone, the focus where the
+    // mouse leaves it, or in the box just opened.
+    for (int cell = 1; cell <= game::kCells; ++cell)
+        QVERIFY(!form->caselle[cell]->isEnabled());
+    QCOMPARE(form->board()->place(), 0);
+    QCOMPARE(QApplication::focusWidget(),
+             carrot ? static_cast<QWidget *>(form->risposte[k]) : form->Picture40);
+    // A key on a closed board does nothing.
+    press(Qt::Key_Down);
+    QCOMPARE(form->board()->place(), 0);
+}
+
+void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    press(Qt::Key_Return); // dealt, no turn yet: every cell closed
+    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    QCOMPARE(form->board()->place(), 0);
+    QCOMPARE(form->n, 0.0f);
+}
+
+void KeyboardTest::focusIsDrawnWhereverItIs_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("red box") << "Picture37";
+    QTest::newRow("status box") << "Picture40";
+    QTest::newRow("blue box") << "Picture38";
+    QTest::newRow("back hare") << "Image41";
+    QTest::newRow("board") << "board";
+}
+
+void KeyboardTest::focusIsDrawnWhereverItIs() {
+    QFETCH(QString, focus);
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    press(Qt::Key_Return);
+    QWidget *target = nullptr;
+    if (focus == "board") {
+        takeTurn(form->Picture37);
+        press(Qt::Key_Down);
+        target = form->image(1);
+    } else {
+        if (focus == "Picture38")
+            takeTurn(form->Picture37); // the blue box takes the focus only in red's turn
+        target = form->controlNamed(focus);
+        tabTo(target);
+    }
+    // The band of the mark, one pixel in from the edge, on every side; and
+    // nowhere on the control when the focus is elsewhere.
+    auto bandShown = [&] {
+        const QImage shot = form->grab().toImage();
+        const QRect r = target->geometry().adjusted(1, 1, -2, -2);
+        for (QPoint p : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
+                         QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())})
+            if (QColor(shot.pixel(p)) != tk::kFocusMark.band) return false;
+        return true;
+    };
+    QVERIFY(bandShown());
+    tabTo(form->Image41 == target ? static_cast<QWidget *>(form->Picture40) : form->Image41);
+    QVERIFY(!bandShown());
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAccessible>
+
+class QWidget;
+
+namespace tk {
+
+// What a screen reader is told about the toolkit's own controls, which Qt
+// sees as bare widgets: their role, set by the layouts; their name (the
+// accessible name, or a label's caption); their description (the accessible
+// description, or the tool tip; for a box, only what is printed in it); and
+// a "press" action that is the control's click and release.
+void setAccessibleRole(QWidget *control, QAccessible::Role role);
+
+// Makes Qt ask the toolkit for the interfaces of its controls. Once, before
+// the first screen is built.
+void installAccessibility();
+
+} // namespace tk

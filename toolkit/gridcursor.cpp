@@ -1,0 +1,173 @@
+#include "toolkit/gridcursor.h"
+
+#include "toolkit/focusmark.h"
+#include "toolkit/form.h"
+#include "toolkit/image.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tk {
+
+namespace {
+
+bool isArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+} // namespace
+
+GridCursor::GridCursor(QWidget *form, int columns, std::vector<Image *> cells)
+    : QWidget(form), m_columns(columns), m_cells(std::move(cells)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Only the arrow keys bring the focus here, never Tab or a click.
+    setFocusPolicy(Qt::NoFocus);
+    for (Image *cell : m_cells)
+        cell->installEventFilter(this);
+    fitToCells();
+    form->installEventFilter(this);
+    raise();
+    refreshSpeech();
+}
+
+Form *GridCursor::screen() const { return dynamic_cast<Form *>(parentWidget()); }
+
+void GridCursor::fitToCells() {
+    QRect area;
+    for (const Image *cell : m_cells)
+        area |= cell->geometry();
+    setGeometry(area);
+}
+
+int GridCursor::place() const { return hasFocus() && isLive() ? m_place : 0; }
+
+bool GridCursor::isLive() const {
+    return std::any_of(m_cells.begin(), m_cells.end(),
+                       [](const Image *cell) { return cell->isEnabled(); });
+}
+
+bool GridCursor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != parent() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        fitToCells(); // the screen was laid out again, at another size
+    } else if (event->type() == QEvent::EnabledChange) {
+        idleIfDead();
+        refreshSpeech();
+        update();
+    } else if (watched == parent() && event->type() == QEvent::KeyPress) {
+        // An arrow key that no control wanted has come up to the screen.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isArrow(key->key()) && isLive()) {
+            key->accept();
+            enter();
+            return true;
+        }
+    }
+    return false;
+}
+
+void GridCursor::enter() {
+    const auto first = std::find_if(m_cells.begin(), m_cells.end(),
+                                    [](const Image *cell) { return cell->isEnabled(); });
+    m_place = int(first - m_cells.begin()) + 1;
+    setFocus(Qt::OtherFocusReason);
+    refreshSpeech();
+    update();
+}
+
+void GridCursor::moveBy(int dRow, int dColumn) {
+    const int rows = int(m_cells.size()) / m_columns;
+    const int row = std::clamp((m_place - 1) / m_columns + dRow, 0, rows - 1);
+    const int column = std::clamp((m_place - 1) % m_columns + dColumn, 0, m_columns - 1);
+    m_place = row * m_columns + column + 1;
+    refreshSpeech();
+    update();
+}
+
+void GridCursor::keyPressEvent(QKeyEvent *e) {
+    if (!isLive() || m_place == 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab goes on from where the focus rests on this screen, so the
+        // answer boxes follow in the order they always have.
+        if (Form *form = screen(); form && form->focusRest()) {
+            QWidget *rest = form->focusRest();
+            rest->setFocus(Qt::TabFocusReason);
+            QKeyEvent again(e->type(), e->key(), e->modifiers(), e->text());
+            QCoreApplication::sendEvent(rest, &again);
+        }
+        break;
+    case Qt::Key_Left:
+        moveBy(0, -1);
+        break;
+    case Qt::Key_Right:
+        moveBy(0, 1);
+        break;
+    case Qt::Key_Up:
+        moveBy(-1, 0);
+        break;
+    case Qt::Key_Down:
+        moveBy(1, 0);
+        break;
+    default:
+        if (!isActivationKey(*e)) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        if (Image *cell = m_cells[m_place - 1]; !e->isAutoRepeat() && cell->isEnabled())
+            cell->clickAndRelease();
+        break;
+    }
+    e->accept();
+}
+
+void GridCursor::idleIfDead() {
+    if (!hasFocus() || isLive()) return;
+    Form *form = screen();
+    QWidget *rest = form ? form->focusRest() : nullptr;
+    if (rest && rest->isEnabled() && rest->isVisible())
+        rest->setFocus(Qt::OtherFocusReason);
+    else
+        clearFocus();
+}
+
+void GridCursor::setIdleName(const QString &name) {
+    m_idleName = name;
+    refreshSpeech();
+}
+
+void GridCursor::refreshSpeech() {
+    // Only real changes: each one is spoken.
+    const Image *cell = place() > 0 ? m_cells[m_place - 1] : nullptr;
+    const QString name = cell ? cell->accessibleName() : m_idleName;
+    const QString description = cell ? cell->accessibleDescription() : QString();
+    if (name != accessibleName()) setAccessibleName(name);
+    if (description != accessibleDescription()) setAccessibleDescription(description);
+}
+
+void GridCursor::focusInEvent(QFocusEvent *e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void GridCursor::focusOutEvent(QFocusEvent *e) {
+    QWidget::focusOutEvent(e);
+    refreshSpeech();
+    update();
+}
+
+void GridCursor::paintEvent(QPaintEvent *) {
+    if (place() == 0) return;
+    QPainter p(this);
+    const QRect cell = m_cells[m_place - 1]->geometry().translated(-pos());
+    drawFocusMark(p, cell, kBoardHighlight);
+}
+
+} // namespace tk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+namespace tk {
+
+class Form;
+class Image;
+
+// The keyboard's way onto a grid of pictures that never take the focus
+// themselves (a mouse click on them must leave the focus where it is).
+// While at least one of the pictures is enabled, an arrow key pressed
+// anywhere on the screen brings the focus here and shows a highlight on the
+// first enabled picture; further arrow keys move it one place, over enabled
+// and disabled pictures alike, and stop at the edges. Space or Enter on an
+// enabled picture is a left click and release there, exactly as the mouse
+// delivers them. When the last picture is disabled the focus goes to the
+// screen's resting place, as it does from any control that goes grey.
+//
+// It lies over the grid, transparent to the mouse, and Tab passes over it.
+// A screen reader hears the highlighted picture's name and description.
+class GridCursor : public QWidget {
+public:
+    // cells: row by row, top row first; the cursor covers their bounding box.
+    GridCursor(QWidget *form, int columns, std::vector<Image *> cells);
+
+    // The highlighted place, 1 = top left, row by row; 0 while none is shown.
+    int place() const;
+    // Whether a picture of the grid is enabled, so that the keys act.
+    bool isLive() const;
+
+    // Repeats the highlighted picture's name and description to a screen
+    // reader, after its owner has changed them.
+    void refreshSpeech();
+    // What a screen reader calls the grid while no picture is highlighted.
+    void setIdleName(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Form *screen() const; // the screen the grid lies on
+    void fitToCells();
+    void enter(); // take the focus at the first enabled picture
+    void moveBy(int dRow, int dColumn);
+    void idleIfDead();
+
+    int m_columns;
+    std::vector<Image *> m_cells;
+    int m_place = 0; // 1-based index into m_cells
+    QString m_idleName;
+};
+
+} // namespace tk

@@ -1,0 +1,78 @@
+#include "ui/spoken.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kColumns = 6;
+
+// The hares that act, named for what a child sees.
+const QString kHareBack = QStringLiteral("Lepre che torna indietro");
+const QString kHareForward = QStringLiteral("Lepre che va avanti");
+
+} // namespace
+
+QString cellName(int k) {
+    return QStringLiteral("Casella %1, riga %2, colonna %3")
+        .arg(k)
+        .arg((k - 1) / kColumns + 1)
+        .arg((k - 1) % kColumns + 1);
+}
+
+QString cellLookText(CellLook look) {
+    switch (look) {
+    case CellLook::Covered:
+        return QStringLiteral("coperta");
+    case CellLook::Sprout:
+        return QStringLiteral("germoglio");
+    case CellLook::FoundByPlayer1:
+        return QStringLiteral("carota del giocatore 1");
+    case CellLook::FoundByPlayer2:
+        return QStringLiteral("carota del giocatore 2");
+    case CellLook::Wrong:
+        return QStringLiteral("sbagliata");
+    }
+    return {};
+}
+
+QString answerBoxName(int k) { return QStringLiteral("Somma della casella %1").arg(k); }
+
+QString boardName() { return QStringLiteral("Campo: le frecce scelgono una casella"); }
+
+QString headerName(int number, const QString &caption) {
+    const QString place = number <= kColumns ? QStringLiteral("Colonna %1").arg(number)
+                                             : QStringLiteral("Riga %1").arg(number - kColumns);
+    return caption.isEmpty() ? place : place + QStringLiteral(": ") + caption;
+}
+
+std::vector<SpokenRow> form1Spoken() {
+    std::vector<SpokenRow> rows = {
+        {"Picture37", QAccessible::Button, "Giocatore 1, casella rossa"},
+        {"Picture38", QAccessible::Button, "Giocatore 2, casella blu"},
+        {"Picture40", QAccessible::StatusBar, "Messaggi"},
+        {"Image41", QAccessible::Button, kHareBack},
+    };
+    for (int k = 1; k <= 24; ++k) {
+        rows.push_back({QStringLiteral("Image%1").arg(k), QAccessible::Button, cellName(k)});
+        rows.push_back({QStringLiteral("Text%1").arg(k), QAccessible::NoRole, answerBoxName(k)});
+    }
+    for (int number = 1; number <= 10; ++number)
+        rows.push_back({QStringLiteral("Label%1").arg(number), QAccessible::StaticText,
+                        headerName(number, {})});
+    return rows;
+}
+
+std::vector<SpokenRow> form2Spoken() {
+    return {
+        {"Label1", QAccessible::Button, "Titolo TANABRILLA"},
+        {"Label2", QAccessible::Button, ""},
+        {"Image9", QAccessible::Button, kHareForward},
+        {"Image7", QAccessible::Button, kHareBack},
+    };
+}
+
+std::vector<SpokenRow> form3Spoken() { return {{"Image7", QAccessible::Button, kHareBack}}; }
+
+std::vector<SpokenRow> form4Spoken() { return {{"Label1", QAccessible::Button, ""}}; }
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+#include <vector>
+
+// Every text a screen reader speaks for the screens, in one place.
+namespace ui {
+
+// What a cell of the board shows, as a screen reader tells it.
+enum class CellLook { Covered, Sprout, FoundByPlayer1, FoundByPlayer2, Wrong };
+
+QString cellName(int k);             // "Casella 7, riga 2, colonna 1"
+QString cellLookText(CellLook look); // "coperta", "germoglio", ...
+QString answerBoxName(int k);        // "Somma della casella 7"
+QString boardName();                 // the board while no cell is highlighted
+// Header Label1..Label10 with the number it shows: "Colonna 3: 8", "Riga 2: 5";
+// without a number yet, "Colonna 3".
+QString headerName(int number, const QString &caption);
+
+// A control's role and name for a screen reader. Role NoRole keeps what Qt
+// gives the control; an empty name keeps its caption or text.
+struct SpokenRow {
+    QString control;
+    QAccessible::Role role;
+    QString name;
+};
+
+std::vector<SpokenRow> form1Spoken(); // play screen
+std::vector<SpokenRow> form2Spoken(); // title screen
+std::vector<SpokenRow> form3Spoken(); // instructions
+std::vector<SpokenRow> form4Spoken(); // info screen
+
+} // namespace ui
