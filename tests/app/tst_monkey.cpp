@@ -162,10 +162,12 @@ void MonkeyTest::step(QRandomGenerator &random) {
             QTest::keyClick(window, Qt::Key(Qt::Key_0 + random.bounded(10)));
         } else {
             const Key &key = kKeys[random.bounded(int(std::size(kKeys)))];
-            // Space and Enter on a focused player box are its click.
+            // Space and Enter on a focused player box are its click. Keys sent
+            // to a window reach its own focus widget, active window or not (on
+            // a real X server the window may not be active yet).
             turnStartPending = false;
             if (board && (key.key == Qt::Key_Space || key.key == Qt::Key_Return))
-                expectTurnStartAt(*board, QApplication::focusWidget());
+                expectTurnStartAt(*board, form->focusWidget());
             QTest::keyClick(window, key.key, key.modifiers);
         }
     } else {

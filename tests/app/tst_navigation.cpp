@@ -326,6 +326,9 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
     driver::act(*screens, "info");
     QPointer<app::Form2> form2 = title();
     QVERIFY(!form2->inputEnabled());
+    // The title's focus mark goes when the info screen takes the activation,
+    // which a real window manager does a moment later: compare after it.
+    QVERIFY(QTest::qWaitForWindowActive(screens->ifLoaded(Screen::Form4)));
     const QImage before = form2->grab().toImage();
     const std::vector<QPoint> targets{
         driver::kTitleArea, form2->Label2->geometry().center(), form2->Image9->geometry().center(),
