@@ -12,6 +12,8 @@ void initialise() {
     QApplication::setWindowIcon(assets::programIcon());
 }
 
-void startUp(Screens &screens) { screens.startUp(); }
+void startUp(Screens &screens, bool fullScreen, std::optional<double> scale, QSettings *settings) {
+    screens.startUp({.fullScreen = fullScreen, .scale = scale, .settings = settings});
+}
 
 } // namespace app

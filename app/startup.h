@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+class QSettings;
+
 namespace app {
 
 class Screens;
@@ -9,6 +13,10 @@ class Screens;
 void initialise();
 
 // Opens the first screen: the title screen, whose load step starts its tune.
-void startUp(Screens &screens);
+// The window opens full screen, or at a zoom of the screens as designed, or
+// as the settings remember it from the last run; the settings then keep
+// what the player makes of it.
+void startUp(Screens &screens, bool fullScreen = false, std::optional<double> scale = {},
+             QSettings *settings = nullptr);
 
 } // namespace app

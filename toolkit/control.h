@@ -11,6 +11,10 @@ namespace tk {
 // control is about to be disabled or hidden (see Form::setFocusRest).
 void releaseFocusBeforeDisable(QWidget *control);
 
+// The zoom of the screen a control stands on (1 outside any screen): frames,
+// bevels and pictures are drawn at it.
+double zoomOf(const QWidget *control);
+
 // The mouse behaviour every control shares, whatever Qt widget it is built on:
 //  - a control consumes every mouse event that reaches it, handled or not, so
 //    nothing leaks through to the screen behind it;

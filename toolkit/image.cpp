@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include "toolkit/units.h"
+
 #include <QPainter>
 
 namespace tk {
@@ -29,19 +31,23 @@ void Image::setFramed(bool on) {
 
 void Image::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    const int inset = m_framed ? 1 : 0;
+    const double zoom = zoomOf(this);
+    const int inset = m_framed ? lineWidth(zoom) : 0;
     if (m_picture) {
-        const QPixmap &pm = m_picture->pixmap();
-        if (m_stretch) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawPixmap(rect().adjusted(inset, inset, -inset, -inset), pm);
-        } else {
-            p.drawPixmap(QPoint(inset, inset), pm);
-        }
+        // Drawn from the picture's source at the size it takes on screen.
+        const QRect inside = rect().adjusted(inset, inset, -inset, -inset);
+        const QSize shown = m_stretch ? inside.size() : scaled(m_picture->size(), zoom);
+        if (!shown.isEmpty())
+            p.drawImage(inside.topLeft(), m_picture->imageAt(shown, devicePixelRatioF()));
     }
     if (m_framed) {
-        p.setPen(QColor(Qt::black));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Inside the control's own rectangle: cells that touch draw one line
+        // of twice the width, never a gap or a line over a neighbour.
+        const QRect r = rect();
+        p.fillRect(QRect(r.left(), r.top(), r.width(), inset), Qt::black);
+        p.fillRect(QRect(r.left(), r.bottom() - inset + 1, r.width(), inset), Qt::black);
+        p.fillRect(QRect(r.left(), r.top(), inset, r.height()), Qt::black);
+        p.fillRect(QRect(r.right() - inset + 1, r.top(), inset, r.height()), Qt::black);
     }
 }
 

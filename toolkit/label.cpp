@@ -1,5 +1,7 @@
 #include "toolkit/label.h"
 
+#include "toolkit/units.h"
+
 #include <QPainter>
 
 namespace tk {
@@ -35,8 +37,12 @@ void Label::paintEvent(QPaintEvent *) {
     p.setPen(m_textColor);
     p.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_caption);
     if (m_borderStyle == 1) {
-        p.setPen(QColor(Qt::black));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int w = lineWidth(zoomOf(this));
+        const QRect r = rect();
+        p.fillRect(QRect(r.left(), r.top(), r.width(), w), Qt::black);
+        p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), Qt::black);
+        p.fillRect(QRect(r.left(), r.top(), w, r.height()), Qt::black);
+        p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), Qt::black);
     }
 }
 

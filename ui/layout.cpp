@@ -114,10 +114,13 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     for (const ControlRow &row : layout.controls) {
         QWidget *w = create(row, form);
         form.addControl(row.name, w);
-        w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
-        if (row.font) w->setFont(tk::font(*row.font));
+        tk::Placement placement{.twips = QRect(row.left, row.top, row.width, row.height),
+                                .font = row.font,
+                                .cursor = {}};
+        if (row.cursor)
+            placement.cursor = [id = *row.cursor](double zoom) { return assets::cursor(id, zoom); };
+        form.place(w, std::move(placement));
         if (!row.tip.isEmpty()) w->setToolTip(row.tip);
-        if (row.cursor) w->setCursor(assets::cursor(*row.cursor));
         if (!row.enabled) w->setEnabled(false);
         if (!row.visible) w->setVisible(false);
         made.emplace_back(&row, w);

@@ -76,9 +76,14 @@ inline QString nameAt(tk::Form *form, QPoint point) {
     return w ? w->objectName() : QString();
 }
 
-// Clicks at a point of a screen's window, wherever the pointer lands.
+// The window a screen is shown in (the stage, or its own) and where a point
+// of the screen lies in it.
+inline QWindow *windowOf(tk::Form *form) { return form->window()->windowHandle(); }
+inline QPoint inWindow(tk::Form *form, QPoint point) { return form->mapTo(form->window(), point); }
+
+// Clicks at a point of a screen, wherever the pointer lands.
 inline void clickAt(tk::Form *form, QPoint point) {
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(windowOf(form), Qt::LeftButton, {}, inWindow(form, point));
     testsupport::settle();
 }
 
@@ -93,7 +98,7 @@ inline void click(tk::Form *form, QWidget *control) {
 // A close request from the window frame, as the window system sends it.
 inline void closeThroughFrame(tk::Form *form) {
     QCloseEvent close;
-    QCoreApplication::sendEvent(form->windowHandle(), &close);
+    QCoreApplication::sendEvent(windowOf(form), &close);
     testsupport::settle();
 }
 

@@ -109,7 +109,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
         return;
     }
     tk::Form *form = visible[random.bounded(int(visible.size()))];
-    QWindow *window = form->windowHandle();
+    QWindow *window = driver::windowOf(form);
     auto *board = dynamic_cast<game::Form1 *>(form);
 
     const int action = random.bounded(100);
@@ -144,9 +144,10 @@ void MonkeyTest::step(QRandomGenerator &random) {
                         emptyBefore.insert(k);
             }
         }
-        QTest::mouseClick(window, button, {}, point);
+        QTest::mouseClick(window, button, {}, driver::inWindow(form, point));
     } else if (action < 72) {
-        QTest::mouseMove(window, QPoint(random.bounded(form->width()), random.bounded(form->height())));
+        QTest::mouseMove(window, driver::inWindow(form, QPoint(random.bounded(form->width()),
+                                                               random.bounded(form->height()))));
     } else if (action < 99 || random.bounded(20) != 0) {
         const int n = board ? int(board->n) : 0;
         if (n >= 1 && n <= game::kCells && QApplication::focusWidget() == board->risposte[n] &&
@@ -161,7 +162,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
             QTest::keyClick(window, key.key, key.modifiers);
         }
     } else {
-        form->close(); // through the window frame
+        form->window()->close(); // through the window frame
     }
     settle();
 }

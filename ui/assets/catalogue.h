@@ -51,7 +51,8 @@ std::string_view pictureName(PictureId id);
 QSize pictureSize(PictureId id);   // natural size in pixels
 bool isTransparent(PictureId id);
 
-QCursor cursor(CursorId id);
+// A cursor of the screens as designed, drawn at a zoom factor of them.
+QCursor cursor(CursorId id, double zoom = 1.0);
 std::string_view cursorName(CursorId id);
 
 // The program icon drawn at 16, 32, 48 and 256 pixels.
