@@ -63,6 +63,10 @@ QSize Stage::sceneSize() const { return zoomedSize(kSceneTwips, 1.0); }
 double Stage::zoom() const {
     if (!m_opened) // the info screen opened on its own, in a test
         return m_start.scale.value_or(1.0);
+    // A window opened at a zoom asked for keeps exactly that zoom while its
+    // size is the one it opened with.
+    if (m_start.scale && zoomedSize(kSceneTwips, *m_start.scale) == size())
+        return *m_start.scale;
     return fittingZoom(kSceneTwips, size());
 }
 
@@ -75,11 +79,7 @@ void Stage::present(Form &screen) {
     if (!m_opened)
         open();
     else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
-        if (const QScreen *where = QWidget::screen()) { // each screen opens centred, as designed
-            QRect frame = frameGeometry();
-            frame.moveCenter(where->availableGeometry().center());
-            move(frame.topLeft() + (geometry().topLeft() - frameGeometry().topLeft()));
-        }
+        centre(size()); // each screen opens centred, as designed
     fit(screen);
     screen.show();
     screen.raise();
@@ -98,9 +98,7 @@ void Stage::presentOver(Form &screen) {
         screen.setParent(this, Qt::Dialog);
     // As large as the stage's screens are zoomed, within the display.
     double zoom = this->zoom();
-    if (const QScreen *where = QWidget::screen())
-        zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(),
-                                          where->availableGeometry().size().shrunkBy(kFrameAllowance)));
+    zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(), room().size()));
     screen.setZoom(zoom);
     if (const QScreen *where = QWidget::screen()) {
         QRect frame(QPoint(), screen.size());
@@ -140,19 +138,14 @@ void Stage::open() {
         if (remembered.isValid() && !remembered.isEmpty())
             client = remembered;
     }
-    const QScreen *where = QGuiApplication::primaryScreen();
-    if (where) {
-        // A window larger than the display, frame included, opens zoomed
-        // down until all of it shows.
-        const QRect room = where->availableGeometry().marginsRemoved(kFrameAllowance);
-        if (client.width() > room.width() || client.height() > room.height())
-            client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room.size()));
-        QRect frame(QPoint(), client);
-        frame.moveCenter(room.center());
-        setGeometry(frame);
-    } else {
-        resize(client);
+    // A window larger than the display, frame included, opens zoomed down
+    // until all of it shows.
+    const QSize room = this->room().size();
+    if (client.width() > room.width() || client.height() > room.height()) {
+        m_start.scale.reset();
+        client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
     }
+    centre(client);
     m_wasMaximised = maximised;
     if (fullScreen)
         showFullScreen();
@@ -160,6 +153,17 @@ void Stage::open() {
         showMaximized();
     else
         show();
+}
+
+QRect Stage::room() const {
+    const QScreen *where = isVisible() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry().marginsRemoved(kFrameAllowance) : QRect(QPoint(), size());
+}
+
+void Stage::centre(QSize client) {
+    QRect place(QPoint(), client);
+    place.moveCenter(room().center());
+    setGeometry(place);
 }
 
 void Stage::fit(Form &screen) {

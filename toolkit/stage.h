@@ -53,6 +53,8 @@ protected:
 private:
     void open();           // the first show, in the state asked for
     void fit(Form &screen);  // zoomed and centred in the client area
+    QRect room() const;      // where the window's client area may go on its display
+    void centre(QSize client); // a normal window of this client size, centred
     void remember();       // the window's state, for the next run
     QSize sceneSize() const; // the screens' client area as designed, pixels
 

@@ -105,6 +105,13 @@ inline void closeThroughFrame(tk::Form *form) {
 // A point of the title picture that only the click area lies over.
 inline constexpr QPoint kTitleArea{300, 230};
 
+// The pixel of a screen zoomed by its factor that covers the middle of this
+// pixel of the screen as designed.
+inline QPoint zoomed(const tk::Form *form, QPoint designed) {
+    const double zoom = form->zoom();
+    return QPoint(int((designed.x() + 0.5) * zoom), int((designed.y() + 0.5) * zoom));
+}
+
 // One move of a child, by a short name.
 inline void act(app::Screens &screens, const QString &action) {
     auto *title = static_cast<app::Form2 *>(screens.ifLoaded(app::Screen::Form2));
@@ -121,8 +128,8 @@ inline void act(app::Screens &screens, const QString &action) {
     QVERIFY2(action != "ok" || info, qPrintable(action));
 
     if (action == "title") { // the title picture, away from the rabbit and the birds
-        QCOMPARE(nameAt(title, kTitleArea), QString("Label1"));
-        clickAt(title, kTitleArea);
+        QCOMPARE(nameAt(title, zoomed(title, kTitleArea)), QString("Label1"));
+        clickAt(title, zoomed(title, kTitleArea));
     } else if (action == "notice")
         click(title, title->Label2);
     else if (action == "instructions")

@@ -95,8 +95,15 @@ void MonkeyTest::start() {
     tk::resetProgramEnded();
     ++reach.starts;
     screens = std::make_unique<app::Screens>();
-    app::startUp(*screens);
+    // Run once more by CTest on a zoomed window, where every place and hit
+    // area is rounded from a fractional factor.
+    std::optional<double> zoom;
+    if (qEnvironmentVariableIsSet("TANABRILLA_MONKEY_ZOOM"))
+        zoom = qEnvironmentVariable("TANABRILLA_MONKEY_ZOOM").toDouble();
+    app::startUp(*screens, false, zoom);
     QVERIFY(QTest::qWaitForWindowExposed(screens->form2()));
+    if (zoom)
+        QCOMPARE(screens->form2()->zoom(), *zoom);
 }
 
 void MonkeyTest::step(QRandomGenerator &random) {
