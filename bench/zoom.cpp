@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +58,37 @@ double untilPainted(PaintWatch &watch, const QElapsedTimer &clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The floor: a bare window that fills itself with one colour, going full
+// screen the same way.
+double floorFullScreen() {
+    struct Bare : QWidget {
+        bool painted = false;
+        void paintEvent(QPaintEvent *) override {
+            QPainter(this).fillRect(rect(), Qt::darkGreen);
+            painted = painted || size() == screen()->geometry().size();
+        }
+    } bare;
+    bare.resize(792, 566);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        return -1;
+    settle(300);
+    QElapsedTimer clock;
+    clock.start();
+    bare.showFullScreen();
+    while (!bare.painted && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -69,13 +102,6 @@ long residentKb() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void clickTitle(app::Screens &screens) {
@@ -109,7 +135,7 @@ int main(int argc, char *argv[]) {
     }
     settle(200);
 
-    std::vector<double> f11, firstSwitch, laterSwitch;
+    std::vector<double> f11, floorF11, firstSwitch, laterSwitch;
     for (int run = 0; run < runs; ++run) {
         app::Screens screens;
         app::startUp(screens, false, 1.0);
@@ -126,6 +152,7 @@ int main(int argc, char *argv[]) {
         clock.start();
         QTest::keyClick(stage.windowHandle(), Qt::Key_F11);
         f11.push_back(untilPainted(watch, clock));
+        floorF11.push_back(floorFullScreen());
         settle(300);
 
         // Title clicked to play screen painted, full screen; then back and
@@ -149,8 +176,8 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    std::printf("| F11 to the complete full-screen frame, 3840 x 2160 (ms) | - | %.1f | - | <= 100 ms | %s |\n",
-                median(f11), median(f11) <= 100 ? "yes" : "NO");
+    std::printf("| F11 to the complete full-screen frame, 3840 x 2160 (ms) | %.1f | %.1f | %.2fx | <= 100 ms | %s |\n",
+                median(floorF11), median(f11), median(f11) / median(floorF11), median(f11) <= 100 ? "yes" : "NO");
     std::printf("| title clicked to play screen painted, full screen 3840 x 2160, first in the process (ms) | - | %.1f | - | <= 50 ms | %s |\n",
                 median(firstSwitch), median(firstSwitch) <= 50 ? "yes" : "NO");
     std::printf("| title clicked to play screen painted, full screen 3840 x 2160, later ones (ms) | - | %.1f | - | <= 50 ms | %s |\n",

@@ -304,8 +304,28 @@ QSize pictureSize(PictureId id) { return row(id).size; }
 bool isTransparent(PictureId id) { return row(id).transparent; }
 
 QCursor cursor(CursorId id, double zoom) {
-    const CursorRow &c = kCursors[static_cast<size_t>(id)];
-    return QCursor(renderCursor(c, zoom), tk::scaled(c.hotSpot.x(), zoom), tk::scaled(c.hotSpot.y(), zoom));
+    // One cursor per look and size, shared by every control that shows it:
+    // the window system then makes one pointer of it, not one per control.
+    struct Made {
+        QCursor cursor;
+        qreal ratio = 0;
+        double zoom = 0;
+    };
+    static std::array<Made, kCursorCount> made;
+    // A cursor holds a pixmap, which must go before the application does.
+    static const bool released = [] {
+        qAddPostRoutine([] { made.fill({}); });
+        return true;
+    }();
+    Q_UNUSED(released);
+    Made &slot = made[static_cast<size_t>(id)];
+    if (slot.ratio != renderRatio() || slot.zoom != zoom) {
+        const CursorRow &c = kCursors[static_cast<size_t>(id)];
+        slot.cursor = QCursor(renderCursor(c, zoom), tk::scaled(c.hotSpot.x(), zoom), tk::scaled(c.hotSpot.y(), zoom));
+        slot.ratio = renderRatio();
+        slot.zoom = zoom;
+    }
+    return slot.cursor;
 }
 
 std::string_view cursorName(CursorId id) { return kCursors[static_cast<size_t>(id)].name; }
