@@ -7,6 +7,7 @@
 #include "game/deal.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/label.h"
 #include "toolkit/shape.h"
 #include "toolkit/stage.h"
 #include "ui/layout.h"
@@ -76,6 +77,8 @@ private slots:
     void tapDoesWhatALeftClickDoes_data();
     void tapDoesWhatALeftClickDoes();
     void pressAndDragOffAControlDoesNothing();
+    void boldLabelsStayBoldAtEveryZoom_data();
+    void boldLabelsStayBoldAtEveryZoom();
 
 private:
     void start(bool fullScreen, std::optional<double> scale, QSettings *settings = nullptr);
@@ -437,6 +440,38 @@ void ZoomTest::pressAndDragOffAControlDoesNothing() {
     settle();
     QVERIFY(!tk::programEnded());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+}
+
+void ZoomTest::boldLabelsStayBoldAtEveryZoom_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("factor");
+    // The instructions' lines, their heading and the info screen's "OK", as
+    // designed and full screen on the whiteboard.
+    for (double points : {12.0, 14.25, 20.25})
+        for (double factor : {1.0, 2.0, 2160 / 566.0})
+            QTest::addRow("%g pt at %.2f", points, factor) << points << factor;
+}
+
+void ZoomTest::boldLabelsStayBoldAtEveryZoom() {
+    QFETCH(double, points);
+    QFETCH(double, factor);
+    auto ink = [&](bool bold) {
+        tk::Label label;
+        label.setFont(tk::font({"Tahoma", points, bold}, factor));
+        label.setCaption(QStringLiteral("Comincia il giocatore n. 1."));
+        label.resize(int(900 * factor), int(60 * factor));
+        QImage shot(label.size(), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        label.render(&shot);
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int regular = ink(false), bold = ink(true);
+    QVERIFY(regular > 0);
+    QVERIFY2(bold > regular * 13 / 10, qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
 }
 
 QTEST_MAIN(ZoomTest)
