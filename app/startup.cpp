@@ -13,6 +13,7 @@ void initialise() {
 }
 
 void startUp(Screens &screens, bool fullScreen, std::optional<double> scale, QSettings *settings) {
+    screens.stage().onZoom = [](double zoom) { assets::drawAheadAt(zoom); };
     screens.startUp({.fullScreen = fullScreen, .scale = scale, .settings = settings});
 }
 

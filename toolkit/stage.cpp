@@ -147,6 +147,8 @@ void Stage::open() {
     }
     centre(client);
     m_wasMaximised = maximised;
+    if (!fullScreen && !maximised)
+        announce();
     if (fullScreen)
         showFullScreen();
     else if (maximised)
@@ -193,9 +195,22 @@ void Stage::paintEvent(QPaintEvent *) {
 }
 
 void Stage::resizeEvent(QResizeEvent *) {
+    // Not while a window is dragged through a hundred sizes: only the sizes
+    // a window jumps to, filling the display.
+    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))
+        announce();
     if (m_screen)
         fit(*m_screen);
     remember();
+}
+
+void Stage::announce() {
+    const double zoom = this->zoom();
+    if (zoom == m_announced)
+        return;
+    m_announced = zoom;
+    if (onZoom)
+        onZoom(zoom);
 }
 
 void Stage::changeEvent(QEvent *e) {

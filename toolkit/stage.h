@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -44,6 +45,10 @@ public:
 
     void toggleFullScreen();
 
+    // Told the zoom the screens will take when the window opens or fills the
+    // display, before they are drawn at it (to draw their pictures ahead).
+    std::function<void(double zoom)> onZoom;
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
@@ -56,6 +61,7 @@ private:
     QRect room() const;      // where the window's client area may go on its display
     void centre(QSize client); // a normal window of this client size, centred
     void remember();       // the window's state, for the next run
+    void announce();       // onZoom, once per zoom
     QSize sceneSize() const; // the screens' client area as designed, pixels
 
     QPointer<Form> m_screen;
@@ -63,6 +69,7 @@ private:
     StageStart m_start;
     bool m_opened = false;
     bool m_wasMaximised = false;
+    double m_announced = 0; // the zoom onZoom was last told
 };
 
 // The largest zoom at which a client area of `twips` fits `room` pixels.

@@ -193,11 +193,12 @@ QPixmap renderCursor(const CursorRow &c, double zoom) {
 
 // Each asset is rendered once per size in device pixels. A few sizes are
 // kept, so that going back to a size just left (a screen switch, a window
-// restored from full screen) costs nothing, while a window dragged through
+// restored from full screen) costs nothing: a stretched picture needs its
+// natural and its stretched size at the window's zoom and at full screen's, while a window dragged through
 // a hundred sizes does not keep a hundred renderings. The cache keeps images,
 // not pixmaps, because images may be made on another thread and the cache
 // outlives the application object, which a pixmap must not.
-constexpr int kSizesKept = 3;
+constexpr int kSizesKept = 4;
 
 struct Slot {
     std::mutex lock;
@@ -221,8 +222,6 @@ QImage renderedImage(PictureId id, QSize device) {
     std::rotate(slot.images.begin(), hit, hit + 1);
     return slot.images.front();
 }
-
-QImage renderedImage(PictureId id, qreal ratio) { return renderedImage(id, deviceSize(row(id).size, ratio)); }
 
 // Drawing the pictures is most of what stands between start and the first
 // frame, and the machine has a second core: a worker draws them while the
@@ -258,21 +257,27 @@ RenderAhead &renderAhead() {
     return ahead;
 }
 
-void startRenderingAhead() {
+void startRenderingAhead(double zoom) {
     RenderAhead &ahead = renderAhead();
-    if (ahead.worker.joinable() || !qGuiApp)
+    if (!qGuiApp)
         return;
+    static const bool joinedAtExit = [] {
+        // Joined while the application object still exists, before anything
+        // the worker draws with is torn down.
+        qAddPostRoutine([] { renderAhead().finish(); });
+        return true;
+    }();
+    Q_UNUSED(joinedAtExit);
+    ahead.finish(); // a drawing at the old zoom is of no more use
+    ahead.stop = false;
     const qreal ratio = renderRatio();
-    ahead.worker = std::thread([ratio, &ahead] {
+    ahead.worker = std::thread([ratio, zoom, &ahead] {
         for (PictureId id : kAheadOrder) {
             if (ahead.stop)
                 return;
-            renderedImage(id, ratio);
+            renderedImage(id, deviceSize(tk::scaled(row(id).size, zoom), ratio));
         }
     });
-    // Joined while the application object still exists, before anything the
-    // worker draws with is torn down.
-    qAddPostRoutine([] { renderAhead().finish(); });
 }
 
 } // namespace
@@ -283,7 +288,7 @@ void initialise() {
         return;
     done = true;
     ensureResources();
-    startRenderingAhead();
+    startRenderingAhead(1.0);
     for (std::string_view file : kFontFiles) {
         const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
@@ -294,6 +299,8 @@ void initialise() {
     for (const FontAlias &alias : kFontAliases)
         QFont::insertSubstitution(QString::fromLatin1(alias.layoutName), QString::fromLatin1(alias.bundledFamily));
 }
+
+void drawAheadAt(double zoom) { startRenderingAhead(zoom); }
 
 tk::PicturePtr loadPicture(PictureId id) {
     return std::make_shared<const tk::Picture>(row(id).size, [id](QSize device) { return renderedImage(id, device); });

@@ -44,6 +44,11 @@ inline constexpr int kCursorCount = 3;
 // does nothing.
 void initialise();
 
+// Draws every picture, on a second core, at the size it takes on screens
+// zoomed by this factor, so that a screen opened at that zoom finds its
+// pictures ready. A drawing at another zoom still under way is abandoned.
+void drawAheadAt(double zoom);
+
 // A fresh instance on every call: each control owns the picture it loads.
 tk::PicturePtr loadPicture(PictureId id);
 
