@@ -21,7 +21,7 @@ constexpr QSize kSceneTwips(11880, 8490);
 
 // Room kept for the window frame before the window system has drawn one, so
 // that a window opened on a small screen shows its title bar and lower edge.
-constexpr QMargins kFrameAllowance(4, 30, 4, 4);
+constexpr QMargins kFrameAllowance(4, 30, 4, 8);
 
 const char *const kFullScreenKey = "stage/fullScreen";
 const char *const kMaximisedKey = "stage/maximised";
