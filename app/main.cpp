@@ -19,8 +19,7 @@ int main(int argc, char *argv[]) {
         else if (argument.startsWith(QLatin1String("--scale="))) {
             bool ok = false;
             const double factor = argument.mid(8).toDouble(&ok);
-            if (ok && factor >= 0.25 && factor <= 8)
-                scale = factor;
+            if (ok && factor >= 0.25 && factor <= 8) scale = factor;
         }
     }
     QSettings settings;

@@ -77,8 +77,7 @@ double floorFullScreen() {
     } bare;
     bare.resize(792, 566);
     bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        return -1;
+    if (!QTest::qWaitForWindowExposed(&bare)) return -1;
     settle(300);
     QElapsedTimer clock;
     clock.start();
@@ -91,11 +90,9 @@ double floorFullScreen() {
 
 long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -107,8 +104,10 @@ double median(std::vector<double> v) {
 void clickTitle(app::Screens &screens) {
     app::Form2 *title = screens.form2();
     const QPoint designed(300, 230); // the title picture, where only its click area lies
-    const QPoint at(int((designed.x() + 0.5) * title->zoom()), int((designed.y() + 0.5) * title->zoom()));
-    QTest::mouseClick(title->window()->windowHandle(), Qt::LeftButton, {}, title->mapTo(title->window(), at));
+    const QPoint at(int((designed.x() + 0.5) * title->zoom()),
+                    int((designed.y() + 0.5) * title->zoom()));
+    QTest::mouseClick(title->window()->windowHandle(), Qt::LeftButton, {},
+                      title->mapTo(title->window(), at));
 }
 
 } // namespace
@@ -124,8 +123,7 @@ int main(int argc, char *argv[]) {
     {
         app::Screens screens;
         app::startUp(screens, false, 1.0);
-        if (!QTest::qWaitForWindowExposed(&screens.stage()))
-            return 1;
+        if (!QTest::qWaitForWindowExposed(&screens.stage())) return 1;
         settle(300);
         clickTitle(screens);
         settle(300);
@@ -140,15 +138,15 @@ int main(int argc, char *argv[]) {
         app::Screens screens;
         app::startUp(screens, false, 1.0);
         tk::Stage &stage = screens.stage();
-        if (!QTest::qWaitForWindowExposed(&stage))
-            return 1;
+        if (!QTest::qWaitForWindowExposed(&stage)) return 1;
         settle(300);
 
         // F11 to the complete frame: the title screen painted at the size
         // that fills the display.
         const QSize display = stage.screen()->geometry().size();
         QElapsedTimer clock;
-        watch.arm<app::Form2>(tk::rectFromTwips(0, 0, 11880, 8490, tk::fittingZoom({11880, 8490}, display)).size());
+        watch.arm<app::Form2>(
+            tk::rectFromTwips(0, 0, 11880, 8490, tk::fittingZoom({11880, 8490}, display)).size());
         clock.start();
         QTest::keyClick(stage.windowHandle(), Qt::Key_F11);
         f11.push_back(untilPainted(watch, clock));
@@ -162,7 +160,8 @@ int main(int argc, char *argv[]) {
             watch.arm<game::Form1>(size);
             clock.restart();
             clickTitle(screens);
-            (run == 0 && time == 0 ? firstSwitch : laterSwitch).push_back(untilPainted(watch, clock));
+            (run == 0 && time == 0 ? firstSwitch : laterSwitch)
+                .push_back(untilPainted(watch, clock));
             settle(200);
             if (time == 0) {
                 screens.form1()->Image41->onClick(); // "INDIETRO"
@@ -176,13 +175,18 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    std::printf("| F11 to the complete full-screen frame, 3840 x 2160 (ms) | %.1f | %.1f | %.2fx | <= 100 ms | %s |\n",
-                median(floorF11), median(f11), median(f11) / median(floorF11), median(f11) <= 100 ? "yes" : "NO");
-    std::printf("| title clicked to play screen painted, full screen 3840 x 2160, first in the process (ms) | - | %.1f | - | <= 50 ms | %s |\n",
+    std::printf("| F11 to the complete full-screen frame, 3840 x 2160 (ms) | %.1f | %.1f | %.2fx | "
+                "<= 100 ms | %s |\n",
+                median(floorF11), median(f11), median(f11) / median(floorF11),
+                median(f11) <= 100 ? "yes" : "NO");
+    std::printf("| title clicked to play screen painted, full screen 3840 x 2160, first in the "
+                "process (ms) | - | %.1f | - | <= 50 ms | %s |\n",
                 median(firstSwitch), median(firstSwitch) <= 50 ? "yes" : "NO");
-    std::printf("| title clicked to play screen painted, full screen 3840 x 2160, later ones (ms) | - | %.1f | - | <= 50 ms | %s |\n",
+    std::printf("| title clicked to play screen painted, full screen 3840 x 2160, later ones (ms) "
+                "| - | %.1f | - | <= 50 ms | %s |\n",
                 median(laterSwitch), median(laterSwitch) <= 50 ? "yes" : "NO");
-    std::printf("| resident memory after a tour of the screens: window 792 x 566 / full screen 3840 x 2160 (MB) | - | %.1f / %.1f | - |  |  |\n",
+    std::printf("| resident memory after a tour of the screens: window 792 x 566 / full screen "
+                "3840 x 2160 (MB) | - | %.1f / %.1f | - |  |  |\n",
                 normalKb / 1024.0, fullKb / 1024.0);
     return 0;
 }

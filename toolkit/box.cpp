@@ -49,8 +49,10 @@ void Box::paintEvent(QPaintEvent *) {
     const QRect r = rect();
     p.fillRect(QRect(r.left(), r.top(), r.width(), edge), m_back.darker(170));
     p.fillRect(QRect(r.left(), r.top(), edge, r.height()), m_back.darker(170));
-    p.fillRect(QRect(r.left() + edge, r.bottom() - edge + 1, r.width() - edge, edge), m_back.lighter(140));
-    p.fillRect(QRect(r.right() - edge + 1, r.top() + edge, edge, r.height() - edge), m_back.lighter(140));
+    p.fillRect(QRect(r.left() + edge, r.bottom() - edge + 1, r.width() - edge, edge),
+               m_back.lighter(140));
+    p.fillRect(QRect(r.right() - edge + 1, r.top() + edge, edge, r.height() - edge),
+               m_back.lighter(140));
 
     p.setFont(font());
     p.setPen(m_text);

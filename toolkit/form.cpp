@@ -52,15 +52,12 @@ void Form::place(QWidget *control, Placement placement) {
 void Form::applyPlacement(QWidget *control, const Placement &placement) {
     const QRect &r = placement.twips;
     control->setGeometry(rectFromTwips(r.x(), r.y(), r.width(), r.height(), m_zoom));
-    if (placement.font)
-        control->setFont(tk::font(*placement.font, m_zoom));
-    if (placement.cursor)
-        control->setCursor(placement.cursor(m_zoom));
+    if (placement.font) control->setFont(tk::font(*placement.font, m_zoom));
+    if (placement.cursor) control->setCursor(placement.cursor(m_zoom));
 }
 
 void Form::setZoom(double zoom) {
-    if (zoom == m_zoom)
-        return;
+    if (zoom == m_zoom) return;
     m_zoom = zoom;
     setClientSizeTwips(m_clientTwips.width(), m_clientTwips.height());
     for (auto it = m_placements.cbegin(); it != m_placements.cend(); ++it)
@@ -105,8 +102,7 @@ void Form::unload() {
     if (onUnload)
         onUnload();
     hide();
-    if (m_stage)
-        m_stage->screenUnloaded(*this);
+    if (m_stage) m_stage->screenUnloaded(*this);
     deleteLater();
 }
 
@@ -163,10 +159,8 @@ bool isInput(QEvent::Type type) {
 bool Form::eventFilter(QObject *watched, QEvent *event) {
     if (m_inputEnabled || !isInput(event->type()))
         return false;
-    if (isWindow() && watched == windowHandle())
-        return true;
-    if (!watched->isWidgetType())
-        return false;
+    if (isWindow() && watched == windowHandle()) return true;
+    if (!watched->isWidgetType()) return false;
     auto *widget = static_cast<QWidget *>(watched);
     return widget == this || isAncestorOf(widget);
 }
@@ -175,13 +169,13 @@ void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
     if (m_picture)
-        p.drawImage(QPoint(0, 0), m_picture->imageAt(scaled(m_picture->size(), m_zoom), devicePixelRatioF()));
+        p.drawImage(QPoint(0, 0),
+                    m_picture->imageAt(scaled(m_picture->size(), m_zoom), devicePixelRatioF()));
 }
 
 bool Form::closeRequested() {
     // A disabled screen refuses a close as it refuses every other input.
-    if (!m_inputEnabled || (onCloseRequest && !onCloseRequest()))
-        return false;
+    if (!m_inputEnabled || (onCloseRequest && !onCloseRequest())) return false;
     unload();
     return true;
 }
@@ -211,8 +205,7 @@ void releaseFocusBeforeDisable(QWidget *control) {
 
 double zoomOf(const QWidget *control) {
     for (const QWidget *w = control; w; w = w->parentWidget())
-        if (auto *form = dynamic_cast<const Form *>(w))
-            return form->zoom();
+        if (auto *form = dynamic_cast<const Form *>(w)) return form->zoom();
     return 1.0;
 }
 

@@ -29,8 +29,7 @@ QImage Picture::imageAt(QSize logical, qreal ratio) const {
         image = m_render(device);
     else if (!m_pixmap.isNull())
         image = m_pixmap.toImage().scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.devicePixelRatio() != ratio)
-        image.setDevicePixelRatio(ratio);
+    if (image.devicePixelRatio() != ratio) image.setDevicePixelRatio(ratio);
     return image;
 }
 

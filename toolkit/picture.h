@@ -23,7 +23,8 @@ public:
     using Renderer = std::function<QImage(QSize devicePixels)>;
 
     // A fixed bitmap, scaled when shown at another size.
-    explicit Picture(QPixmap pixmap) : m_natural(pixmap.deviceIndependentSize().toSize()), m_pixmap(std::move(pixmap)) {}
+    explicit Picture(QPixmap pixmap)
+        : m_natural(pixmap.deviceIndependentSize().toSize()), m_pixmap(std::move(pixmap)) {}
     // A picture of the given natural size in logical pixels, drawn by render.
     Picture(QSize natural, Renderer render) : m_natural(natural), m_render(std::move(render)) {}
 

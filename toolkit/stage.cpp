@@ -34,8 +34,7 @@ QSize zoomedSize(QSize twips, double zoom) {
 } // namespace
 
 double fittingZoom(QSize twips, QSize room) {
-    if (twips.isEmpty() || room.isEmpty())
-        return 1.0;
+    if (twips.isEmpty() || room.isEmpty()) return 1.0;
     double zoom = std::min(double(room.width()) * kTwipsPerPixel / twips.width(),
                            double(room.height()) * kTwipsPerPixel / twips.height());
     // Rounding the edges may add a pixel; never let the scene overflow.
@@ -65,8 +64,7 @@ double Stage::zoom() const {
         return m_start.scale.value_or(1.0);
     // A window opened at a zoom asked for keeps exactly that zoom while its
     // size is the one it opened with.
-    if (m_start.scale && zoomedSize(kSceneTwips, *m_start.scale) == size())
-        return *m_start.scale;
+    if (m_start.scale && zoomedSize(kSceneTwips, *m_start.scale) == size()) return *m_start.scale;
     return fittingZoom(kSceneTwips, size());
 }
 
@@ -85,8 +83,7 @@ void Stage::present(Form &screen) {
     screen.raise();
     // The focus the screen's layout chose, now that the screen is in a
     // window that can give it.
-    if (QWidget *focus = screen.focusWidget())
-        focus->setFocus(Qt::OtherFocusReason);
+    if (QWidget *focus = screen.focusWidget()) focus->setFocus(Qt::OtherFocusReason);
     update();
     raise();
     activateWindow();
@@ -94,8 +91,7 @@ void Stage::present(Form &screen) {
 
 void Stage::presentOver(Form &screen) {
     m_over = &screen;
-    if (screen.parentWidget() != this)
-        screen.setParent(this, Qt::Dialog);
+    if (screen.parentWidget() != this) screen.setParent(this, Qt::Dialog);
     // As large as the stage's screens are zoomed, within the display.
     double zoom = this->zoom();
     zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(), room().size()));
@@ -135,8 +131,7 @@ void Stage::open() {
         fullScreen = fullScreen || settings->value(kFullScreenKey, false).toBool();
         maximised = settings->value(kMaximisedKey, false).toBool();
         const QSize remembered = settings->value(kSizeKey).toSize();
-        if (remembered.isValid() && !remembered.isEmpty())
-            client = remembered;
+        if (remembered.isValid() && !remembered.isEmpty()) client = remembered;
     }
     // A window larger than the display, frame included, opens zoomed down
     // until all of it shows.
@@ -147,8 +142,7 @@ void Stage::open() {
     }
     centre(client);
     m_wasMaximised = maximised;
-    if (!fullScreen && !maximised)
-        announce();
+    if (!fullScreen && !maximised) announce();
     if (fullScreen)
         showFullScreen();
     else if (maximised)
@@ -159,7 +153,8 @@ void Stage::open() {
 
 QRect Stage::room() const {
     const QScreen *where = isVisible() ? QWidget::screen() : QGuiApplication::primaryScreen();
-    return where ? where->availableGeometry().marginsRemoved(kFrameAllowance) : QRect(QPoint(), size());
+    return where ? where->availableGeometry().marginsRemoved(kFrameAllowance)
+                 : QRect(QPoint(), size());
 }
 
 void Stage::centre(QSize client) {
@@ -197,26 +192,21 @@ void Stage::paintEvent(QPaintEvent *) {
 void Stage::resizeEvent(QResizeEvent *) {
     // Not while a window is dragged through a hundred sizes: only the sizes
     // a window jumps to, filling the display.
-    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))
-        announce();
-    if (m_screen)
-        fit(*m_screen);
+    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) announce();
+    if (m_screen) fit(*m_screen);
     remember();
 }
 
 void Stage::announce() {
     const double zoom = this->zoom();
-    if (zoom == m_announced)
-        return;
+    if (zoom == m_announced) return;
     m_announced = zoom;
-    if (onZoom)
-        onZoom(zoom);
+    if (onZoom) onZoom(zoom);
 }
 
 void Stage::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
-        remember();
+    if (e->type() == QEvent::WindowStateChange) remember();
 }
 
 void Stage::closeEvent(QCloseEvent *e) {
@@ -231,11 +221,9 @@ void Stage::closeEvent(QCloseEvent *e) {
 
 void Stage::remember() {
     QSettings *settings = m_start.settings;
-    if (!settings || !m_opened)
-        return;
+    if (!settings || !m_opened) return;
     settings->setValue(kFullScreenKey, isFullScreen());
-    if (!isFullScreen())
-        settings->setValue(kMaximisedKey, isMaximized());
+    if (!isFullScreen()) settings->setValue(kMaximisedKey, isMaximized());
     if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
         settings->setValue(kSizeKey, size());
 }

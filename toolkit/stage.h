@@ -16,7 +16,7 @@ class Form;
 // line wins over what the settings remember of the last run.
 struct StageStart {
     bool fullScreen = false;
-    std::optional<double> scale; // the window's zoom of the screens as designed
+    std::optional<double> scale;   // the window's zoom of the screens as designed
     QSettings *settings = nullptr; // where the window's last state is kept, if anywhere
 };
 
@@ -56,13 +56,13 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void open();           // the first show, in the state asked for
-    void fit(Form &screen);  // zoomed and centred in the client area
-    QRect room() const;      // where the window's client area may go on its display
+    void open();               // the first show, in the state asked for
+    void fit(Form &screen);    // zoomed and centred in the client area
+    QRect room() const;        // where the window's client area may go on its display
     void centre(QSize client); // a normal window of this client size, centred
-    void remember();       // the window's state, for the next run
-    void announce();       // onZoom, once per zoom
-    QSize sceneSize() const; // the screens' client area as designed, pixels
+    void remember();           // the window's state, for the next run
+    void announce();           // onZoom, once per zoom
+    QSize sceneSize() const;   // the screens' client area as designed, pixels
 
     QPointer<Form> m_screen;
     QPointer<Form> m_over;

@@ -66,7 +66,8 @@ struct FontSpec {
 // twip layout whatever DPI the platform reports.
 inline QFont font(const FontSpec &face, double zoom = 1.0) {
     QFont f(QString::fromLatin1(face.family));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(face.points * kPixelsPerPoint * zoom))));
+    f.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(face.points * kPixelsPerPoint * zoom))));
     f.setBold(face.bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;

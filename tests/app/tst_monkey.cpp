@@ -102,8 +102,7 @@ void MonkeyTest::start() {
         zoom = qEnvironmentVariable("TANABRILLA_MONKEY_ZOOM").toDouble();
     app::startUp(*screens, false, zoom);
     QVERIFY(QTest::qWaitForWindowExposed(screens->form2()));
-    if (zoom)
-        QCOMPARE(screens->form2()->zoom(), *zoom);
+    if (zoom) QCOMPARE(screens->form2()->zoom(), *zoom);
 }
 
 void MonkeyTest::step(QRandomGenerator &random) {

@@ -35,8 +35,7 @@ void TextsFitTest::textFitsItsPlace_data() {
         for (const auto &[screen, layout] : screens) {
             for (const ui::ControlRow &row : layout->controls) {
                 const bool button = row.kind == ui::Kind::Button;
-                if (row.text.isEmpty() || (row.kind != ui::Kind::Label && !button))
-                    continue;
+                if (row.text.isEmpty() || (row.kind != ui::Kind::Label && !button)) continue;
                 QTest::addRow("%s.%s at %g", screen, qPrintable(row.name), zoom)
                     << row.text << tk::font(*row.font, zoom)
                     << tk::rectFromTwips(row.left, row.top, row.width, row.height, zoom).size()
@@ -54,7 +53,8 @@ void TextsFitTest::textFitsItsPlace() {
     QFETCH(double, zoom);
     const QFontMetrics metrics(font);
     if (button) { // a caption on one line, clear of the button's bevel
-        QVERIFY2(metrics.horizontalAdvance(text) + tk::scaled(8, zoom) <= place.width(), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) + tk::scaled(8, zoom) <= place.width(),
+                 qPrintable(text));
         return;
     }
     // As many lines as the label's height was drawn for, at least one.

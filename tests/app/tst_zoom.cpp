@@ -38,15 +38,21 @@ QRect expectedRect(const ui::ControlRow &row, double factor) {
 
 const ui::ScreenLayout &layoutOf(Screen which) {
     switch (which) {
-    case Screen::Form1: return ui::form1Layout();
-    case Screen::Form2: return ui::form2Layout();
-    case Screen::Form3: return ui::form3Layout();
-    case Screen::Form4: return ui::form4Layout();
+    case Screen::Form1:
+        return ui::form1Layout();
+    case Screen::Form2:
+        return ui::form2Layout();
+    case Screen::Form3:
+        return ui::form3Layout();
+    case Screen::Form4:
+        return ui::form4Layout();
     }
     return ui::form1Layout();
 }
 
-bool isFrameBlack(QRgb pixel) { return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16; }
+bool isFrameBlack(QRgb pixel) {
+    return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
 
 } // namespace
 
@@ -91,8 +97,7 @@ private:
 void ZoomTest::init() {
     tk::resetProgramEnded();
     screens = std::make_unique<app::Screens>();
-    if (!touchScreen)
-        touchScreen = QTest::createTouchDevice();
+    if (!touchScreen) touchScreen = QTest::createTouchDevice();
 }
 
 void ZoomTest::cleanup() {
@@ -119,10 +124,18 @@ void ZoomTest::everyControlIsItsLayoutRectTimesTheFactor() {
     QFETCH(double, factor);
     tk::Form *form = nullptr;
     switch (which) {
-    case Screen::Form1: form = screens->form1(); break;
-    case Screen::Form2: form = screens->form2(); break;
-    case Screen::Form3: form = screens->form3(); break;
-    case Screen::Form4: form = screens->form4(); break;
+    case Screen::Form1:
+        form = screens->form1();
+        break;
+    case Screen::Form2:
+        form = screens->form2();
+        break;
+    case Screen::Form3:
+        form = screens->form3();
+        break;
+    case Screen::Form4:
+        form = screens->form4();
+        break;
     }
     form->setZoom(factor);
     const ui::ScreenLayout &layout = layoutOf(which);
@@ -134,14 +147,12 @@ void ZoomTest::everyControlIsItsLayoutRectTimesTheFactor() {
         if (row.font) // text grows with the place it stands in
             QCOMPARE(w->font().pixelSize(), int(std::lround(row.font->points * 4 / 3 * factor)));
     }
-    if (which != Screen::Form1)
-        return;
+    if (which != Screen::Form1) return;
     // Cells touch their neighbours on every side: no gap, no overlap.
     auto *board = static_cast<game::Form1 *>(form);
     for (int k = 1; k <= game::kCells; ++k) {
         const QRect cell = board->caselle[k]->geometry();
-        if (k % 6 != 0)
-            QCOMPARE(cell.right() + 1, board->caselle[k + 1]->geometry().left());
+        if (k % 6 != 0) QCOMPARE(cell.right() + 1, board->caselle[k + 1]->geometry().left());
         if (k + 6 <= game::kCells)
             QCOMPARE(cell.bottom() + 1, board->caselle[k + 6]->geometry().top());
     }
@@ -186,9 +197,11 @@ void ZoomTest::clicksAtScaledPointsReachTheSameControls_data() {
     QTest::addColumn<QPoint>("point"); // on the title screen as designed
     QTest::addColumn<QString>("reaches");
     const std::pair<const char *, QPoint> places[] = {
-        {"Label1", driver::kTitleArea}, {"Label1", QPoint(113, 260)}, {"Image10", QPoint(400, 262)},
-        {"Image37", QPoint(150, 205)},  {"Image39", QPoint(662, 205)}, {"Image2", QPoint(300, 290)},
-        {"Label2", QPoint(300, 524)},   {"Command1", QPoint(400, 460)}, {"Image9", QPoint(740, 520)},
+        {"Label1", driver::kTitleArea}, {"Label1", QPoint(113, 260)},
+        {"Image10", QPoint(400, 262)},  {"Image37", QPoint(150, 205)},
+        {"Image39", QPoint(662, 205)},  {"Image2", QPoint(300, 290)},
+        {"Label2", QPoint(300, 524)},   {"Command1", QPoint(400, 460)},
+        {"Image9", QPoint(740, 520)},
     };
     for (double factor : {1.5, 2.73})
         for (const auto &[name, point] : places)
@@ -203,8 +216,7 @@ void ZoomTest::clicksAtScaledPointsReachTheSameControls() {
     app::Form2 *title = screens->form2();
     QCOMPARE(title->zoom(), factor);
     QCOMPARE(driver::nameAt(title, driver::zoomed(title, point)), reaches);
-    if (reaches != "Command1" && reaches != "Image9")
-        return;
+    if (reaches != "Command1" && reaches != "Image9") return;
     // And the click itself lands there, through the stage window.
     driver::clickAt(title, driver::zoomed(title, point));
     QCOMPARE(driver::loadedScreens(*screens, true),
@@ -239,8 +251,7 @@ void ZoomTest::sceneFillsTheWindowWithMarginsOfItsColour() {
     const QImage shot = stage.grab().toImage();
     const QPoint margin = sideMargins ? QPoint(scene.left() / 2, client.height() / 2)
                                       : QPoint(client.width() / 2, scene.top() / 2);
-    if (scene.size() != client)
-        QCOMPARE(QColor(shot.pixel(margin)), tk::bgr(ui::kPeach));
+    if (scene.size() != client) QCOMPARE(QColor(shot.pixel(margin)), tk::bgr(ui::kPeach));
 }
 
 void ZoomTest::everyMoveKeepsOneWindowAndItsState_data() {
@@ -256,10 +267,10 @@ void ZoomTest::everyMoveKeepsOneWindowAndItsState() {
     start(fullScreen, fullScreen ? std::nullopt : std::optional<double>(factor));
     tk::Stage *stage = &screens->stage();
     const QRect window = stage->geometry();
-    const QStringList tour{"title", "indietro", "instructions", "tanabrilla", "indietro",
-                           "info", "ok", "notice"};
-    const QStringList shown{"Form1", "Form2", "Form3", "Form1", "Form2",
-                            "Form2 Form4", "Form2", "Form1"};
+    const QStringList tour{"title",    "indietro", "instructions", "tanabrilla",
+                           "indietro", "info",     "ok",           "notice"};
+    const QStringList shown{"Form1", "Form2",       "Form3", "Form1",
+                            "Form2", "Form2 Form4", "Form2", "Form1"};
     for (qsizetype step = 0; step < tour.size(); ++step) {
         driver::act(*screens, tour[step]);
         QVERIFY2(!QTest::currentTestFailed(), qPrintable(tour[step]));
@@ -387,12 +398,18 @@ void ZoomTest::tap(tk::Form *form, QPoint point) {
 void ZoomTest::tapDoesWhatALeftClickDoes_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("after"); // screens shown after the tap
-    QTest::newRow("the title") << "title" << "Form1";
-    QTest::newRow("a push button") << "info" << "Form2 Form4";
-    QTest::newRow("a picture button") << "instructions" << "Form3";
-    QTest::newRow("OK on the info screen") << "ok" << "Form2";
-    QTest::newRow("a player box") << "red box" << "Form1";
-    QTest::newRow("a cell") << "cell" << "Form1";
+    QTest::newRow("the title") << "title"
+                               << "Form1";
+    QTest::newRow("a push button") << "info"
+                                   << "Form2 Form4";
+    QTest::newRow("a picture button") << "instructions"
+                                      << "Form3";
+    QTest::newRow("OK on the info screen") << "ok"
+                                           << "Form2";
+    QTest::newRow("a player box") << "red box"
+                                  << "Form1";
+    QTest::newRow("a cell") << "cell"
+                            << "Form1";
 }
 
 void ZoomTest::tapDoesWhatALeftClickDoes() {
@@ -471,7 +488,8 @@ void ZoomTest::boldLabelsStayBoldAtEveryZoom() {
     };
     const int regular = ink(false), bold = ink(true);
     QVERIFY(regular > 0);
-    QVERIFY2(bold > regular * 13 / 10, qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
+    QVERIFY2(bold > regular * 13 / 10,
+             qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
 }
 
 QTEST_MAIN(ZoomTest)

@@ -182,7 +182,8 @@ private slots:
     void picturesAreDrawnAtTheSizeShown_data() {
         QTest::addColumn<PictureId>("id");
         QTest::addColumn<double>("zoom");
-        for (PictureId id : {PictureId::carotaGrande, PictureId::lepreIndietro, PictureId::scrittaTitolo})
+        for (PictureId id :
+             {PictureId::carotaGrande, PictureId::lepreIndietro, PictureId::scrittaTitolo})
             for (double zoom : {1.5, 2.73})
                 QTest::addRow("%s at %g", assets::pictureName(id).data(), zoom) << id << zoom;
     }
@@ -211,7 +212,8 @@ private slots:
             return steep;
         };
         const int sharp = steepSteps(drawn), smeared = steepSteps(blownUp);
-        QVERIFY2(sharp > smeared * 3 / 2, qPrintable(QStringLiteral("%1 vs %2").arg(sharp).arg(smeared)));
+        QVERIFY2(sharp > smeared * 3 / 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(sharp).arg(smeared)));
         // The same picture on a display of ratio 2 carries twice the pixels.
         const QImage fine = picture->imageAt(shown, 2.0);
         QCOMPARE(fine.size(), shown * 2);

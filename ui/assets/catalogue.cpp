@@ -161,9 +161,12 @@ QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
 QImage render(const PictureRow &r, QSize device) {
     const QString path = resourcePath(r.file);
     switch (r.source) {
-    case Source::Svg: return renderSvg(path, device, 1.0, r.transparent);
-    case Source::MirroredSvg: return renderSvg(path, device, 1.0, r.transparent).mirrored(true, false);
-    case Source::Raster: return renderRaster(path, device, 1.0);
+    case Source::Svg:
+        return renderSvg(path, device, 1.0, r.transparent);
+    case Source::MirroredSvg:
+        return renderSvg(path, device, 1.0, r.transparent).mirrored(true, false);
+    case Source::Raster:
+        return renderRaster(path, device, 1.0);
     }
     return {};
 }
@@ -182,7 +185,8 @@ QPixmap renderCursor(const CursorRow &c, double zoom) {
     Rendered &slot = rendered[static_cast<size_t>(c.id)];
     const qreal ratio = renderRatio();
     if (slot.image.isNull() || slot.ratio != ratio || slot.zoom != zoom) {
-        slot.image = renderSvg(resourcePath(std::string(c.name) + ".svg"), tk::scaled(kCursorSize, zoom), ratio, true);
+        slot.image = renderSvg(resourcePath(std::string(c.name) + ".svg"),
+                               tk::scaled(kCursorSize, zoom), ratio, true);
         slot.ratio = ratio;
         slot.zoom = zoom;
     }
@@ -194,10 +198,10 @@ QPixmap renderCursor(const CursorRow &c, double zoom) {
 // Each asset is rendered once per size in device pixels. A few sizes are
 // kept, so that going back to a size just left (a screen switch, a window
 // restored from full screen) costs nothing: a stretched picture needs its
-// natural and its stretched size at the window's zoom and at full screen's, while a window dragged through
-// a hundred sizes does not keep a hundred renderings. The cache keeps images,
-// not pixmaps, because images may be made on another thread and the cache
-// outlives the application object, which a pixmap must not.
+// natural and its stretched size at the window's zoom and at full screen's, while a window dragged
+// through a hundred sizes does not keep a hundred renderings. The cache keeps images, not pixmaps,
+// because images may be made on another thread and the cache outlives the application object, which
+// a pixmap must not.
 constexpr int kSizesKept = 4;
 
 struct Slot {
@@ -259,8 +263,7 @@ RenderAhead &renderAhead() {
 
 void startRenderingAhead(double zoom) {
     RenderAhead &ahead = renderAhead();
-    if (!qGuiApp)
-        return;
+    if (!qGuiApp) return;
     static const bool joinedAtExit = [] {
         // Joined while the application object still exists, before anything
         // the worker draws with is torn down.
@@ -303,7 +306,8 @@ void initialise() {
 void drawAheadAt(double zoom) { startRenderingAhead(zoom); }
 
 tk::PicturePtr loadPicture(PictureId id) {
-    return std::make_shared<const tk::Picture>(row(id).size, [id](QSize device) { return renderedImage(id, device); });
+    return std::make_shared<const tk::Picture>(
+        row(id).size, [id](QSize device) { return renderedImage(id, device); });
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }
@@ -328,7 +332,8 @@ QCursor cursor(CursorId id, double zoom) {
     Made &slot = made[static_cast<size_t>(id)];
     if (slot.ratio != renderRatio() || slot.zoom != zoom) {
         const CursorRow &c = kCursors[static_cast<size_t>(id)];
-        slot.cursor = QCursor(renderCursor(c, zoom), tk::scaled(c.hotSpot.x(), zoom), tk::scaled(c.hotSpot.y(), zoom));
+        slot.cursor = QCursor(renderCursor(c, zoom), tk::scaled(c.hotSpot.x(), zoom),
+                              tk::scaled(c.hotSpot.y(), zoom));
         slot.ratio = renderRatio();
         slot.zoom = zoom;
     }
