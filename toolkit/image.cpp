@@ -41,13 +41,8 @@ void Image::paintEvent(QPaintEvent *) {
             p.drawImage(inside.topLeft(), m_picture->imageAt(shown, devicePixelRatioF()));
     }
     if (m_framed) {
-        // Inside the control's own rectangle: cells that touch draw one line
-        // of twice the width, never a gap or a line over a neighbour.
-        const QRect r = rect();
-        p.fillRect(QRect(r.left(), r.top(), r.width(), inset), Qt::black);
-        p.fillRect(QRect(r.left(), r.bottom() - inset + 1, r.width(), inset), Qt::black);
-        p.fillRect(QRect(r.left(), r.top(), inset, r.height()), Qt::black);
-        p.fillRect(QRect(r.right() - inset + 1, r.top(), inset, r.height()), Qt::black);
+        // Cells that touch draw one line of twice the width.
+        fillFrame(p, rect(), inset, Qt::black);
     }
 }
 

@@ -53,12 +53,7 @@ void Label::paintEvent(QPaintEvent *) {
             p.drawText(QRectF(rect()).translated(shift, 0), flags, m_caption);
     }
     if (m_borderStyle == 1) {
-        const int w = lineWidth(zoomOf(this));
-        const QRect r = rect();
-        p.fillRect(QRect(r.left(), r.top(), r.width(), w), Qt::black);
-        p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), Qt::black);
-        p.fillRect(QRect(r.left(), r.top(), w, r.height()), Qt::black);
-        p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), Qt::black);
+        fillFrame(p, rect(), lineWidth(zoomOf(this)), Qt::black);
     }
 }
 
