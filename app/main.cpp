@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char *argv[]) {
     // Help and version first, before the application object opens a display,
@@ -15,12 +16,14 @@ int main(int argc, char *argv[]) {
 
     QApplication application(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
+    QApplication::setOrganizationName(QStringLiteral("Tanabrilla"));
     const auto request = app::readCommandLine(QCoreApplication::arguments());
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
     app::initialise();
+    QSettings settings; // the window's last state, per user
     app::Screens screens;
-    app::startUp(screens, std::get<app::CommandLine>(request));
+    app::startUp(screens, std::get<app::CommandLine>(request), &settings);
     return QApplication::exec();
 }

@@ -28,6 +28,7 @@ game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
     m_form1 = new game::Form1;
     m_form1->Image41->onClick = [this] { indietro(); };
+    m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
     return m_form1;
 }
@@ -35,6 +36,7 @@ game::Form1 *Screens::form1() {
 Form2 *Screens::form2() {
     if (auto *loaded = loadedOrNull(m_form2)) return loaded;
     m_form2 = new Form2(*this);
+    m_form2->setStage(&m_stage, false);
     routeFrameClose(*m_form2);
     return m_form2;
 }
@@ -42,6 +44,7 @@ Form2 *Screens::form2() {
 Form3 *Screens::form3() {
     if (auto *loaded = loadedOrNull(m_form3)) return loaded;
     m_form3 = new Form3(*this);
+    m_form3->setStage(&m_stage, false);
     routeFrameClose(*m_form3);
     return m_form3;
 }
@@ -49,6 +52,7 @@ Form3 *Screens::form3() {
 Form4 *Screens::form4() {
     if (auto *loaded = loadedOrNull(m_form4)) return loaded;
     m_form4 = new Form4(*this);
+    m_form4->setStage(&m_stage, true);
     return m_form4;
 }
 
@@ -72,7 +76,10 @@ bool Screens::anyLoaded() const {
     return false;
 }
 
-void Screens::startUp() { form2()->showScreen(); }
+void Screens::startUp(const tk::StageStart &start) {
+    m_stage.setStart(start);
+    form2()->showScreen();
+}
 
 void Screens::indietro() {
     game::Form1 *play = form1();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/stage.h"
+
 #include <QPointer>
 
 namespace game {
@@ -39,8 +41,12 @@ public:
     tk::Form *ifLoaded(Screen which) const;
     bool isLoaded(Screen which) const { return ifLoaded(which) != nullptr; }
 
-    // The program's start: the title screen, loaded and shown.
-    void startUp();
+    // The program's start: the title screen, loaded and shown on the stage,
+    // which opens as asked.
+    void startUp(const tk::StageStart &start = {});
+
+    // The one window of the title, play and instructions screens.
+    tk::Stage &stage() { return m_stage; }
 
     // "INDIETRO" on the play screen: back to the title screen and its tune.
     void indietro();
@@ -52,6 +58,8 @@ private:
     void routeFrameClose(tk::Form &form); // makes the frame's close do the above
     bool anyLoaded() const;
 
+    // Declared first, so it outlives every screen it shows.
+    tk::Stage m_stage;
     QPointer<game::Form1> m_form1;
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;

@@ -17,11 +17,10 @@ void initialise() {
     QApplication::setWindowIcon(assets::programIcon());
 }
 
-void startUp(Screens &screens, const CommandLine &commandLine) {
-    // Checked and handed over, not yet acted on: the screens still open in
-    // their fixed-size windows.
-    Q_UNUSED(commandLine);
-    screens.startUp();
+void startUp(Screens &screens, const CommandLine &commandLine, QSettings *settings) {
+    screens.stage().onZoom = [](double zoom) { assets::drawAheadAt(zoom); };
+    screens.startUp(
+        {.fullScreen = commandLine.fullScreen, .scale = commandLine.scale, .settings = settings});
 }
 
 } // namespace app

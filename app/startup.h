@@ -2,6 +2,8 @@
 
 #include "app/commandline.h"
 
+class QSettings;
+
 namespace app {
 
 class Screens;
@@ -11,7 +13,9 @@ class Screens;
 void initialise();
 
 // Opens the first screen: the title screen, whose load step starts its tune.
-// The command line's window choices (full screen, scale) arrive here.
-void startUp(Screens &screens, const CommandLine &commandLine = {});
+// The window opens full screen, or at the command line's zoom of the screens
+// as designed, or as the settings remember it from the last run; the settings
+// then keep what the player makes of it.
+void startUp(Screens &screens, const CommandLine &commandLine = {}, QSettings *settings = nullptr);
 
 } // namespace app

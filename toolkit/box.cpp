@@ -1,6 +1,7 @@
 #include "toolkit/box.h"
 
 #include "toolkit/focusmark.h"
+#include "toolkit/units.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -52,20 +53,23 @@ void Box::speakLines() {
 void Box::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(m_back.darker(170));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(m_back.lighter(140));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    const double zoom = zoomOf(this);
+    const int edge = lineWidth(zoom);
+    const QRect r = rect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), edge), m_back.darker(170));
+    p.fillRect(QRect(r.left(), r.top(), edge, r.height()), m_back.darker(170));
+    p.fillRect(QRect(r.left() + edge, r.bottom() - edge + 1, r.width() - edge, edge),
+               m_back.lighter(140));
+    p.fillRect(QRect(r.right() - edge + 1, r.top() + edge, edge, r.height() - edge),
+               m_back.lighter(140));
 
     p.setFont(font());
     p.setPen(m_text);
     const QFontMetrics fm(font());
-    int y = kBorder;
+    const int border = scaled(kBorder, zoom);
+    int y = border;
     for (const QString &line : m_lines) {
-        p.drawText(QPoint(kBorder, y + fm.ascent()), line);
+        p.drawText(QPoint(border, y + fm.ascent()), line);
         y += fm.height();
     }
     if (hasFocus()) drawFocusMark(p, rect());

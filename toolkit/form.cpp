@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/control.h"
+#include "toolkit/stage.h"
 #include "toolkit/units.h"
 
 #include <QApplication>
@@ -20,7 +21,10 @@ Form::~Form() = default;
 
 void Form::setCaption(const QString &caption) { setWindowTitle(caption); }
 
-void Form::setClientSizeTwips(int width, int height) { setFixedSize(px(width), px(height)); }
+void Form::setClientSizeTwips(int width, int height) {
+    m_clientTwips = QSize(width, height);
+    setFixedSize(rectFromTwips(0, 0, width, height, m_zoom).size());
+}
 
 void Form::setBackColor(const QColor &color) {
     m_back = color;
@@ -40,7 +44,44 @@ void Form::addControl(const QString &name, QWidget *control) {
 
 QWidget *Form::controlNamed(const QString &name) const { return m_controls.value(name); }
 
+void Form::place(QWidget *control, Placement placement) {
+    applyPlacement(control, placement);
+    m_placements.insert(control, std::move(placement));
+}
+
+void Form::applyPlacement(QWidget *control, const Placement &placement) {
+    const QRect &r = placement.twips;
+    control->setGeometry(rectFromTwips(r.x(), r.y(), r.width(), r.height(), m_zoom));
+    if (placement.font) control->setFont(tk::font(*placement.font, m_zoom));
+    if (placement.cursor) control->setCursor(placement.cursor(m_zoom));
+}
+
+void Form::setZoom(double zoom) {
+    if (zoom == m_zoom) return;
+    m_zoom = zoom;
+    setClientSizeTwips(m_clientTwips.width(), m_clientTwips.height());
+    for (auto it = m_placements.cbegin(); it != m_placements.cend(); ++it)
+        applyPlacement(it.key(), it.value());
+    // Controls draw their frames and pictures at the zoom they find at paint
+    // time; those whose geometry did not change must still repaint.
+    for (QWidget *control : std::as_const(m_controls))
+        control->update();
+    update();
+}
+
+void Form::setStage(Stage *stage, bool overStage) {
+    m_stage = stage;
+    m_overStage = overStage;
+}
+
 void Form::showScreen() {
+    if (m_stage) {
+        if (m_overStage)
+            m_stage->presentOver(*this);
+        else
+            m_stage->present(*this);
+        return;
+    }
     if (!m_centred) {
         m_centred = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -55,9 +96,10 @@ void Form::showScreen() {
 }
 
 void Form::showScreenOver(Form &owner) {
-    // A dialog-type window: X11 window managers honour the owner (the
-    // transient-for hint) only for those.
-    if (parentWidget() != &owner)
+    // On a stage, the stage owns it. Otherwise a dialog-type window: X11
+    // window managers honour the owner (the transient-for hint) only for
+    // those.
+    if (!m_stage && parentWidget() != &owner)
         setParent(&owner, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     showScreen();
 }
@@ -71,7 +113,9 @@ bool Form::event(QEvent *e) {
             this,
             [this] {
                 if (m_inputEnabled || !isActiveWindow()) return;
-                for (QObject *child : children()) {
+                // The owned window hangs from the top-level window, which is
+                // the stage when the screen is shown on one.
+                for (QObject *child : window()->children()) {
                     auto *owned = qobject_cast<QWidget *>(child);
                     if (owned && owned->isWindow() && owned->isVisible()) {
                         owned->raise();
@@ -92,6 +136,7 @@ void Form::unload() {
     if (onUnload)
         onUnload();
     hide();
+    if (m_stage) m_stage->screenUnloaded(*this);
     deleteLater();
 }
 
@@ -148,25 +193,32 @@ bool isInput(QEvent::Type type) {
 bool Form::eventFilter(QObject *watched, QEvent *event) {
     if (m_inputEnabled || !isInput(event->type()))
         return false;
-    return watched == windowHandle() ||
-           (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this);
+    if (isWindow() && watched == windowHandle()) return true;
+    if (!watched->isWidgetType()) return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return widget == this || isAncestorOf(widget);
 }
 
 void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
     if (m_picture)
-        p.drawPixmap(QPoint(0, 0), m_picture->pixmap());
+        p.drawImage(QPoint(0, 0),
+                    m_picture->imageAt(scaled(m_picture->size(), m_zoom), devicePixelRatioF()));
+}
+
+bool Form::closeRequested() {
+    // A disabled screen refuses a close as it refuses every other input.
+    if (!m_inputEnabled || (onCloseRequest && !onCloseRequest())) return false;
+    unload();
+    return true;
 }
 
 void Form::closeEvent(QCloseEvent *e) {
-    // A disabled screen refuses a close as it refuses every other input.
-    if (!m_inputEnabled || (onCloseRequest && !onCloseRequest())) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    unload();
+    // Refused here and carried out by hand: accepting would hide the window
+    // behind the handler's back.
+    e->ignore();
+    closeRequested();
 }
 
 void Form::mouseMoveEvent(QMouseEvent *e) {
@@ -184,6 +236,12 @@ void sendFocusToRest(QWidget *control) {
     QWidget *rest = form ? form->focusRest() : nullptr;
     if (rest && rest != control && rest->isEnabled() && rest->isVisible())
         rest->setFocus(Qt::OtherFocusReason);
+}
+
+double zoomOf(const QWidget *control) {
+    for (const QWidget *w = control; w; w = w->parentWidget())
+        if (auto *form = dynamic_cast<const Form *>(w)) return form->zoom();
+    return 1.0;
 }
 
 namespace {

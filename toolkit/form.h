@@ -1,17 +1,33 @@
 #pragma once
 
 #include "toolkit/picture.h"
+#include "toolkit/units.h"
 
+#include <QCursor>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tk {
 
-// A screen: one top-level window of fixed client size with named controls.
-// Its background colour is covered by its background picture, drawn unscaled
-// from the top-left corner and cut off at the edges.
+class Stage;
+
+// Where a control stands in its screen's layout, in twips, with what else
+// grows with the zoom: its font and its cursor.
+struct Placement {
+    QRect twips;
+    std::optional<FontSpec> font;
+    std::function<QCursor(double zoom)> cursor;
+};
+
+// A screen: a fixed client area in twips with named controls, zoomed as a
+// whole by one factor. Its background colour is covered by its background
+// picture, drawn from the top-left corner at its natural size (times the
+// zoom) and cut off at the edges. A screen is a window of its own, or one of
+// the screens a stage shows in turn (see Stage).
 class Form : public QWidget {
 public:
     explicit Form(QWidget *parent = nullptr);
@@ -19,8 +35,24 @@ public:
 
     void setCaption(const QString &caption);
     void setClientSizeTwips(int width, int height);
+    QSize clientSizeTwips() const { return m_clientTwips; }
     void setBackColor(const QColor &color);
+    QColor backColor() const { return m_back; }
     void setBackPicture(PicturePtr picture);
+
+    // Puts a control where the layout says, at the current zoom, and keeps
+    // it there whenever the zoom changes.
+    void place(QWidget *control, Placement placement);
+    // One factor for both axes: 1 is the screen as designed.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+
+    // The stage that shows this screen, inside it or, overStage, in a small
+    // window of its own kept above it. Without a stage the screen is a
+    // window of its own.
+    void setStage(Stage *stage, bool overStage);
+    Stage *stage() const { return m_stage; }
+    bool overStage() const { return m_overStage; }
 
     // Controls are registered under the names the game uses for them.
     void addControl(const QString &name, QWidget *control);
@@ -35,8 +67,8 @@ public:
     void setFocusRest(QWidget *control) { m_focusRest = control; }
     QWidget *focusRest() const { return m_focusRest; }
 
-    // Shows the screen modeless and without an owner; the first time, centred
-    // on the screen it appears on.
+    // Shows the screen modeless: on its stage, or, without one, as a window
+    // centred, the first time, on the screen it appears on.
     void showScreen();
     // Shows the screen as above, owned by `owner`: the window system keeps
     // it above its owner, a click on the owner brings nothing over it, and
@@ -54,6 +86,10 @@ public:
     // A close through the window frame. Without a handler the screen
     // unloads; a handler that returns false keeps the window.
     std::function<bool()> onCloseRequest;
+    // What a close through the window frame does: refused while input is
+    // off or by onCloseRequest, otherwise the screen unloads. True when the
+    // screen went.
+    bool closeRequested();
 
     // Mouse moves over the bare window, not over a control.
     std::function<void()> onMouseMove;
@@ -72,7 +108,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyPlacement(QWidget *control, const Placement &placement);
+
     QHash<QString, QWidget *> m_controls;
+    QHash<QWidget *, Placement> m_placements;
+    QSize m_clientTwips;
+    double m_zoom = 1.0;
+    Stage *m_stage = nullptr; // outlives the screens it shows
+    bool m_overStage = false;
     QWidget *m_focusRest = nullptr;
     QColor m_back;
     PicturePtr m_picture;

@@ -1,6 +1,7 @@
 #include "toolkit/image.h"
 
 #include "toolkit/focusmark.h"
+#include "toolkit/units.h"
 
 #include <QPainter>
 
@@ -31,19 +32,18 @@ void Image::setFramed(bool on) {
 
 void Image::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    const int inset = m_framed ? 1 : 0;
+    const double zoom = zoomOf(this);
+    const int inset = m_framed ? lineWidth(zoom) : 0;
     if (m_picture) {
-        const QPixmap &pm = m_picture->pixmap();
-        if (m_stretch) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawPixmap(rect().adjusted(inset, inset, -inset, -inset), pm);
-        } else {
-            p.drawPixmap(QPoint(inset, inset), pm);
-        }
+        // Drawn from the picture's source at the size it takes on screen.
+        const QRect inside = rect().adjusted(inset, inset, -inset, -inset);
+        const QSize shown = m_stretch ? inside.size() : scaled(m_picture->size(), zoom);
+        if (!shown.isEmpty())
+            p.drawImage(inside.topLeft(), m_picture->imageAt(shown, devicePixelRatioF()));
     }
     if (m_framed) {
-        p.setPen(QColor(Qt::black));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Cells that touch draw one line of twice the width.
+        fillFrame(p, rect(), inset, Qt::black);
     }
     if (hasFocus()) drawFocusMark(p, rect());
 }

@@ -1,10 +1,15 @@
 #include "toolkit/label.h"
 
 #include "toolkit/focusmark.h"
+#include "toolkit/units.h"
 
 #include <QPainter>
 
 namespace tk {
+
+namespace {
+constexpr int kLargestEmboldenedGlyph = 64; // pixels, as Qt caches glyphs
+}
 
 Label::Label(QWidget *parent) : Control<QWidget>(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -35,10 +40,21 @@ void Label::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(m_textColor);
-    p.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_caption);
+    constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    p.drawText(rect(), flags, m_caption);
+    // Bold drawn from a regular face is widened glyph by glyph as Qt caches
+    // them, but glyphs of 64 pixels and more are drawn as outlines and lose
+    // it: on a zoomed screen a bold heading would turn regular. There the
+    // text is struck again, shifted right in steps of at most one device
+    // pixel up to a 24th of its size, as the face's own emboldening does.
+    const int size = font().pixelSize();
+    if (font().bold() && size >= kLargestEmboldenedGlyph) {
+        const qreal step = 1.0 / devicePixelRatioF();
+        for (qreal shift = step; shift <= size / 24.0; shift += step)
+            p.drawText(QRectF(rect()).translated(shift, 0), flags, m_caption);
+    }
     if (m_borderStyle == 1) {
-        p.setPen(QColor(Qt::black));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        fillFrame(p, rect(), lineWidth(zoomOf(this)), Qt::black);
     }
     if (hasFocus()) drawFocusMark(p, rect());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 namespace tk {
@@ -11,16 +13,33 @@ namespace tk {
 // instance by holding the same pointer, and the game tells pictures apart by
 // that identity, never by their pixels: six sprouts may look alike and still
 // be six different pictures.
+//
+// A picture drawn from a vector source is rendered afresh at whatever size it
+// is shown (a zoomed screen, a high-DPI display), never blown up from a small
+// bitmap; its source caches the renderings by size.
 class Picture {
 public:
-    explicit Picture(QPixmap pixmap) : m_pixmap(std::move(pixmap)) {}
+    // Device pixels of the picture at the given size in device pixels.
+    using Renderer = std::function<QImage(QSize devicePixels)>;
 
-    const QPixmap &pixmap() const { return m_pixmap; }
+    // A fixed bitmap, scaled when shown at another size.
+    explicit Picture(QPixmap pixmap)
+        : m_natural(pixmap.deviceIndependentSize().toSize()), m_pixmap(std::move(pixmap)) {}
+    // A picture of the given natural size in logical pixels, drawn by render.
+    Picture(QSize natural, Renderer render) : m_natural(natural), m_render(std::move(render)) {}
+
+    // The picture at its natural size on the application's display.
+    const QPixmap &pixmap() const;
     // Size in logical pixels; the pixmap itself may be finer on high-DPI screens.
-    QSize size() const { return m_pixmap.deviceIndependentSize().toSize(); }
+    QSize size() const { return m_natural; }
+
+    // The picture at `logical` pixels on a display of this pixel ratio.
+    QImage imageAt(QSize logical, qreal ratio) const;
 
 private:
-    QPixmap m_pixmap;
+    QSize m_natural;
+    Renderer m_render;
+    mutable QPixmap m_pixmap;
 };
 
 using PicturePtr = std::shared_ptr<const Picture>;

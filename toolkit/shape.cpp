@@ -1,5 +1,8 @@
 #include "toolkit/shape.h"
 
+#include "toolkit/control.h"
+#include "toolkit/units.h"
+
 #include <QPainter>
 
 namespace tk {
@@ -23,9 +26,10 @@ void Shape::setBorderColor(const QColor &color) {
 void Shape::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_border, 1));
+    const double pen = lineWidth(zoomOf(this));
+    p.setPen(QPen(m_border, pen));
     p.setBrush(m_fill);
-    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.drawEllipse(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
 }
 
 } // namespace tk

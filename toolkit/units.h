@@ -5,12 +5,14 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 // Layouts are written in twips and colours in 0x00BBGGRR, as the screens were
-// designed. This is the only place they turn into pixels and QColors, so a
-// uniform zoom of every screen is a change to kTwipsPerPixel alone.
+// designed. This is the only place they turn into pixels and QColors. A
+// screen may be zoomed by one factor for both axes (a whiteboard, a netbook);
+// every conversion below takes that factor, 1 being the screens as designed.
 namespace tk {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -22,9 +24,30 @@ constexpr int px(int twips) {
                       : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 
-constexpr QRect rectFromTwips(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
+// Twips to pixels at a zoom factor, rounded half away from zero.
+inline int px(int twips, double zoom) {
+    return static_cast<int>(std::lround(twips * zoom / kTwipsPerPixel));
 }
+
+// Edges are rounded, not sizes: a control ends exactly where its right-hand
+// neighbour begins at every factor, so touching frames never open a gap or
+// overlap by a pixel.
+inline QRect rectFromTwips(int left, int top, int width, int height, double zoom = 1.0) {
+    const int x = px(left, zoom);
+    const int y = px(top, zoom);
+    return QRect(x, y, px(left + width, zoom) - x, px(top + height, zoom) - y);
+}
+
+// A pixel size of the screens as designed (a picture's natural size, a bevel)
+// at a zoom factor.
+inline int scaled(int pixels, double zoom) { return static_cast<int>(std::lround(pixels * zoom)); }
+inline QSize scaled(QSize pixels, double zoom) {
+    return QSize(scaled(pixels.width(), zoom), scaled(pixels.height(), zoom));
+}
+
+// A one-pixel line of the screens as designed, thickened with the zoom but
+// never thinner than one pixel.
+inline int lineWidth(double zoom) { return std::max(1, scaled(1, zoom)); }
 
 constexpr QColor bgr(std::uint32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -41,9 +64,10 @@ struct FontSpec {
 
 // Fonts are sized in pixels, not points, so that text keeps its place in the
 // twip layout whatever DPI the platform reports.
-inline QFont font(const FontSpec &face) {
+inline QFont font(const FontSpec &face, double zoom = 1.0) {
     QFont f(QString::fromLatin1(face.family));
-    f.setPixelSize(static_cast<int>(std::lround(face.points * kPixelsPerPoint)));
+    f.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(face.points * kPixelsPerPoint * zoom))));
     f.setBold(face.bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;

@@ -8,12 +8,35 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
 
-#include <QLabel>
+#include "toolkit/units.h"
+
+#include <QPainter>
 
 #include <algorithm>
 
 namespace ui {
 namespace {
+
+// An embedded document shows as its icon, centred in its box at the screen's
+// zoom, and nothing opens it: a click on it does what a click on the screen
+// does.
+class DocumentIcon : public QWidget {
+public:
+    DocumentIcon(tk::PicturePtr icon, QWidget *parent) : QWidget(parent), m_icon(std::move(icon)) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!m_icon) return;
+        QRect shown(QPoint(), tk::scaled(m_icon->size(), tk::zoomOf(this)));
+        shown.moveCenter(rect().center());
+        QPainter(this).drawImage(shown.topLeft(), m_icon->imageAt(shown.size(), devicePixelRatioF()));
+    }
+
+private:
+    tk::PicturePtr m_icon;
+};
 
 QWidget *create(const ControlRow &row, tk::Form &form) {
     switch (row.kind) {
@@ -63,15 +86,8 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
         box->setTabStop(row.tabStop);
         return box;
     }
-    case Kind::ObjectBox: {
-        // An embedded document shows as its icon in its box, and nothing
-        // opens it: a click on it does what a click on the screen does.
-        auto *box = new QLabel(&form);
-        if (row.picture) box->setPixmap(assets::loadPicture(*row.picture)->pixmap());
-        box->setAlignment(Qt::AlignCenter);
-        box->setFocusPolicy(Qt::NoFocus);
-        return box;
-    }
+    case Kind::ObjectBox:
+        return new DocumentIcon(row.picture ? assets::loadPicture(*row.picture) : nullptr, &form);
     }
     return nullptr;
 }
@@ -127,10 +143,13 @@ void build(tk::Form &form, const ScreenLayout &layout) {
             if (spoken->role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken->role);
             if (!spoken->name.isEmpty()) w->setAccessibleName(spoken->name);
         }
-        w->setGeometry(tk::rectFromTwips(row.left, row.top, row.width, row.height));
-        if (row.font) w->setFont(tk::font(*row.font));
+        tk::Placement placement{.twips = QRect(row.left, row.top, row.width, row.height),
+                                .font = row.font,
+                                .cursor = {}};
+        if (row.cursor)
+            placement.cursor = [id = *row.cursor](double zoom) { return assets::cursor(id, zoom); };
+        form.place(w, std::move(placement));
         if (!row.tip.isEmpty()) w->setToolTip(row.tip);
-        if (row.cursor) w->setCursor(assets::cursor(*row.cursor));
         if (!row.enabled) w->setEnabled(false);
         if (!row.visible) w->setVisible(false);
         made.emplace_back(&row, w);

@@ -97,9 +97,14 @@ inline QString nameAt(tk::Form *form, QPoint point) {
     return w ? w->objectName() : QString();
 }
 
-// Clicks at a point of a screen's window, wherever the pointer lands.
+// The window a screen is shown in (the stage, or its own) and where a point
+// of the screen lies in it.
+inline QWindow *windowOf(tk::Form *form) { return form->window()->windowHandle(); }
+inline QPoint inWindow(tk::Form *form, QPoint point) { return form->mapTo(form->window(), point); }
+
+// Clicks at a point of a screen, wherever the pointer lands.
 inline void clickAt(tk::Form *form, QPoint point) {
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(windowOf(form), Qt::LeftButton, {}, inWindow(form, point));
     testsupport::settle();
 }
 
@@ -114,12 +119,19 @@ inline void click(tk::Form *form, QWidget *control) {
 // A close request from the window frame, as the window system sends it.
 inline void closeThroughFrame(tk::Form *form) {
     QCloseEvent close;
-    QCoreApplication::sendEvent(form->windowHandle(), &close);
+    QCoreApplication::sendEvent(windowOf(form), &close);
     testsupport::settle();
 }
 
 // A point of the title picture that only the click area lies over.
 inline constexpr QPoint kTitleArea{300, 230};
+
+// The pixel of a screen zoomed by its factor that covers the middle of this
+// pixel of the screen as designed.
+inline QPoint zoomed(const tk::Form *form, QPoint designed) {
+    const double zoom = form->zoom();
+    return QPoint(int((designed.x() + 0.5) * zoom), int((designed.y() + 0.5) * zoom));
+}
 
 // One move of a child, by a short name.
 inline void act(app::Screens &screens, const QString &action) {
@@ -137,8 +149,8 @@ inline void act(app::Screens &screens, const QString &action) {
     QVERIFY2(action != "ok" || info, qPrintable(action));
 
     if (action == "title") { // the title picture, away from the rabbit and the birds
-        QCOMPARE(nameAt(title, kTitleArea), QString("Label1"));
-        clickAt(title, kTitleArea);
+        QCOMPARE(nameAt(title, zoomed(title, kTitleArea)), QString("Label1"));
+        clickAt(title, zoomed(title, kTitleArea));
     } else if (action == "notice")
         click(title, title->Label2);
     else if (action == "instructions")

@@ -99,8 +99,14 @@ void MonkeyTest::start() {
     tk::resetProgramEnded();
     ++reach.starts;
     screens = std::make_unique<app::Screens>();
-    app::startUp(*screens);
+    // Run once more by CTest on a zoomed window, where every place and hit
+    // area is rounded from a fractional factor.
+    std::optional<double> zoom;
+    if (qEnvironmentVariableIsSet("TANABRILLA_MONKEY_ZOOM"))
+        zoom = qEnvironmentVariable("TANABRILLA_MONKEY_ZOOM").toDouble();
+    app::startUp(*screens, {.scale = zoom});
     QVERIFY(QTest::qWaitForWindowExposed(screens->form2()));
+    if (zoom) QCOMPARE(screens->form2()->zoom(), *zoom);
 }
 
 void MonkeyTest::expectTurnStartAt(const game::Form1 &board, const QWidget *target) {
@@ -123,7 +129,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
         return;
     }
     tk::Form *form = visible[random.bounded(int(visible.size()))];
-    QWindow *window = form->windowHandle();
+    QWindow *window = driver::windowOf(form);
     auto *board = dynamic_cast<game::Form1 *>(form);
 
     const int action = random.bounded(100);
@@ -148,9 +154,10 @@ void MonkeyTest::step(QRandomGenerator &random) {
         const Qt::MouseButton button = kButtons[random.bounded(int(std::size(kButtons)))];
         turnStartPending = false;
         if (board && button == Qt::LeftButton) expectTurnStartAt(*board, board->childAt(point));
-        QTest::mouseClick(window, button, {}, point);
+        QTest::mouseClick(window, button, {}, driver::inWindow(form, point));
     } else if (action < 72) {
-        QTest::mouseMove(window, QPoint(random.bounded(form->width()), random.bounded(form->height())));
+        QTest::mouseMove(window, driver::inWindow(form, QPoint(random.bounded(form->width()),
+                                                               random.bounded(form->height()))));
     } else if (action < 99 || random.bounded(20) != 0) {
         const int n = board ? int(board->n) : 0;
         if (n >= 1 && n <= game::kCells && QApplication::focusWidget() == board->risposte[n] &&
@@ -167,11 +174,11 @@ void MonkeyTest::step(QRandomGenerator &random) {
             // a real X server the window may not be active yet).
             turnStartPending = false;
             if (board && (key.key == Qt::Key_Space || key.key == Qt::Key_Return))
-                expectTurnStartAt(*board, form->focusWidget());
+                expectTurnStartAt(*board, form->window()->focusWidget());
             QTest::keyClick(window, key.key, key.modifiers);
         }
     } else {
-        form->close(); // through the window frame
+        form->window()->close(); // through the window frame
     }
     settle();
 }

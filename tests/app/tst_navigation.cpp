@@ -339,8 +339,8 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
         driver::clickAt(form2, point);
         QVERIFY2(form2 && form2->isVisible() && !tk::programEnded(), "the title answered");
     }
-    QTest::keyClick(form2->windowHandle(), Qt::Key_Space);
-    QTest::keyClick(form2->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(driver::windowOf(form2), Qt::Key_Space);
+    QTest::keyClick(driver::windowOf(form2), Qt::Key_Return);
     driver::closeThroughFrame(form2);
     QVERIFY2(form2 && form2->isVisible(), "the title closed");
 

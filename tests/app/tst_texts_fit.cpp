@@ -23,20 +23,24 @@ void TextsFitTest::textFitsItsPlace_data() {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QSize>("place");
     QTest::addColumn<bool>("button");
+    QTest::addColumn<double>("zoom");
     const std::pair<const char *, const ui::ScreenLayout *> screens[] = {
         {"Form1", &ui::form1Layout()},
         {"Form2", &ui::form2Layout()},
         {"Form3", &ui::form3Layout()},
         {"Form4", &ui::form4Layout()},
     };
-    for (const auto &[screen, layout] : screens) {
-        for (const ui::ControlRow &row : layout->controls) {
-            const bool button = row.kind == ui::Kind::Button;
-            if (row.text.isEmpty() || (row.kind != ui::Kind::Label && !button))
-                continue;
-            QTest::addRow("%s.%s", screen, qPrintable(row.name))
-                << row.text << tk::font(*row.font) << QSize(tk::px(row.width), tk::px(row.height))
-                << button;
+    // As designed, and zoomed: fonts and places round differently at each factor.
+    for (double zoom : {1.0, 0.75, 1.5, 2.0, 2.73}) {
+        for (const auto &[screen, layout] : screens) {
+            for (const ui::ControlRow &row : layout->controls) {
+                const bool button = row.kind == ui::Kind::Button;
+                if (row.text.isEmpty() || (row.kind != ui::Kind::Label && !button)) continue;
+                QTest::addRow("%s.%s at %g", screen, qPrintable(row.name), zoom)
+                    << row.text << tk::font(*row.font, zoom)
+                    << tk::rectFromTwips(row.left, row.top, row.width, row.height, zoom).size()
+                    << button << zoom;
+            }
         }
     }
 }
@@ -46,9 +50,11 @@ void TextsFitTest::textFitsItsPlace() {
     QFETCH(QFont, font);
     QFETCH(QSize, place);
     QFETCH(bool, button);
+    QFETCH(double, zoom);
     const QFontMetrics metrics(font);
     if (button) { // a caption on one line, clear of the button's bevel
-        QVERIFY2(metrics.horizontalAdvance(text) + 8 <= place.width(), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) + tk::scaled(8, zoom) <= place.width(),
+                 qPrintable(text));
         return;
     }
     // As many lines as the label's height was drawn for, at least one.

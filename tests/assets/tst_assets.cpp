@@ -179,6 +179,50 @@ private slots:
         }
     }
 
+    // A picture shown larger (a zoomed screen, a high-DPI display) is drawn
+    // again from its source at that size: its edges stay as sharp as at the
+    // natural size, where a blown-up bitmap smears each edge over the zoom.
+    void picturesAreDrawnAtTheSizeShown_data() {
+        QTest::addColumn<PictureId>("id");
+        QTest::addColumn<double>("zoom");
+        for (PictureId id :
+             {PictureId::carotaGrande, PictureId::lepreIndietro, PictureId::scrittaTitolo})
+            for (double zoom : {1.5, 2.73})
+                QTest::addRow("%s at %g", assets::pictureName(id).data(), zoom) << id << zoom;
+    }
+
+    void picturesAreDrawnAtTheSizeShown() {
+        QFETCH(PictureId, id);
+        QFETCH(double, zoom);
+        const tk::PicturePtr picture = assets::loadPicture(id);
+        const QSize shown = (QSizeF(picture->size()) * zoom).toSize();
+        const QImage drawn = picture->imageAt(shown, 1.0).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), shown);
+        QCOMPARE(drawn.devicePixelRatio(), 1.0);
+        const QImage blownUp = picture->imageAt(picture->size(), 1.0)
+                                   .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        // Sharpness: the sum of the steps between neighbouring pixels' alpha
+        // and grey, over the steps of a full jump; a sharp edge takes one step.
+        auto steepSteps = [](const QImage &image) {
+            int steep = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 1; x < image.width(); ++x) {
+                    const QRgb a = image.pixel(x - 1, y), b = image.pixel(x, y);
+                    if (std::abs(qAlpha(a) - qAlpha(b)) > 96 || std::abs(qGray(a) - qGray(b)) > 96)
+                        ++steep;
+                }
+            return steep;
+        };
+        const int sharp = steepSteps(drawn), smeared = steepSteps(blownUp);
+        QVERIFY2(sharp > smeared * 3 / 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(sharp).arg(smeared)));
+        // The same picture on a display of ratio 2 carries twice the pixels.
+        const QImage fine = picture->imageAt(shown, 2.0);
+        QCOMPARE(fine.size(), shown * 2);
+        QCOMPARE(fine.devicePixelRatio(), 2.0);
+    }
+
     void fonts_data() {
         QTest::addColumn<QString>("layoutName");
         QTest::addColumn<bool>("bold");

@@ -1,5 +1,7 @@
 #include "ui/assets/catalogue.h"
 
+#include "toolkit/units.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -156,46 +159,55 @@ QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
     return source.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage render(const PictureRow &r, qreal ratio) {
+QImage render(const PictureRow &r, QSize device) {
     const QString path = resourcePath(r.file);
-    QImage image;
     switch (r.source) {
-    case Source::Svg: image = renderSvg(path, r.size, ratio, r.transparent); break;
-    case Source::MirroredSvg: image = renderSvg(path, r.size, ratio, r.transparent).mirrored(true, false); break;
-    case Source::Raster: image = renderRaster(path, r.size, ratio); break;
+    case Source::Svg:
+        return renderSvg(path, device, 1.0, r.transparent);
+    case Source::MirroredSvg:
+        return renderSvg(path, device, 1.0, r.transparent).mirrored(true, false);
+    case Source::Raster:
+        return renderRaster(path, device, 1.0);
     }
-    image.setDevicePixelRatio(ratio);
-    return image;
+    return {};
 }
 
-QPixmap renderCursor(const CursorRow &c) {
+QPixmap renderCursor(const CursorRow &c, double zoom) {
     // The play screen sets a cursor on some fifty controls each time it is
-    // built; drawing the SVG once per pixel ratio, not per control, takes
+    // built or zoomed; drawing the SVG once per size, not per control, takes
     // most of that work out of the screen switch. Images, not pixmaps, for
     // the same reason as the picture cache.
     struct Rendered {
         QImage image;
         qreal ratio = 0;
+        double zoom = 0;
     };
     static std::array<Rendered, kCursorCount> rendered;
     Rendered &slot = rendered[static_cast<size_t>(c.id)];
     const qreal ratio = renderRatio();
-    if (slot.image.isNull() || slot.ratio != ratio) {
-        slot.image = renderSvg(resourcePath(std::string(c.name) + ".svg"), kCursorSize, ratio, true);
+    if (slot.image.isNull() || slot.ratio != ratio || slot.zoom != zoom) {
+        slot.image = renderSvg(resourcePath(std::string(c.name) + ".svg"),
+                               tk::scaled(kCursorSize, zoom), ratio, true);
         slot.ratio = ratio;
+        slot.zoom = zoom;
     }
     QPixmap pm = QPixmap::fromImage(slot.image);
     pm.setDevicePixelRatio(ratio);
     return pm;
 }
 
-// Each asset is rendered once per pixel ratio. The cache keeps images, not
-// pixmaps, because images may be made on another thread and the cache
-// outlives the application object, which a pixmap must not.
+// Each asset is rendered once per size in device pixels. A few sizes are
+// kept, so that going back to a size just left (a screen switch, a window
+// restored from full screen) costs nothing: a stretched picture needs its
+// natural and its stretched size at the window's zoom and at full screen's, while a window dragged
+// through a hundred sizes does not keep a hundred renderings. The cache keeps images, not pixmaps,
+// because images may be made on another thread and the cache outlives the application object, which
+// a pixmap must not.
+constexpr int kSizesKept = 4;
+
 struct Slot {
     std::mutex lock;
-    QImage image;
-    qreal ratio = 0;
+    std::array<QImage, kSizesKept> images; // most recently used first
 };
 
 Slot &slotOf(PictureId id) {
@@ -203,14 +215,17 @@ Slot &slotOf(PictureId id) {
     return cache[static_cast<size_t>(id)];
 }
 
-QImage renderedImage(PictureId id, qreal ratio) {
+QImage renderedImage(PictureId id, QSize device) {
     Slot &slot = slotOf(id);
     const std::lock_guard<std::mutex> guard(slot.lock);
-    if (slot.image.isNull() || slot.ratio != ratio) {
-        slot.image = render(row(id), ratio);
-        slot.ratio = ratio;
+    auto hit = std::find_if(slot.images.begin(), slot.images.end(),
+                            [&](const QImage &image) { return image.size() == device; });
+    if (hit == slot.images.end()) {
+        hit = slot.images.end() - 1;
+        *hit = render(row(id), device);
     }
-    return slot.image;
+    std::rotate(slot.images.begin(), hit, hit + 1);
+    return slot.images.front();
 }
 
 // Drawing the pictures is most of what stands between start and the first
@@ -247,21 +262,26 @@ RenderAhead &renderAhead() {
     return ahead;
 }
 
-void startRenderingAhead() {
+void startRenderingAhead(double zoom) {
     RenderAhead &ahead = renderAhead();
-    if (ahead.worker.joinable() || !qGuiApp)
-        return;
+    if (!qGuiApp) return;
+    static const bool joinedAtExit = [] {
+        // Joined while the application object still exists, before anything
+        // the worker draws with is torn down.
+        qAddPostRoutine([] { renderAhead().finish(); });
+        return true;
+    }();
+    Q_UNUSED(joinedAtExit);
+    ahead.finish(); // a drawing at the old zoom is of no more use
+    ahead.stop = false;
     const qreal ratio = renderRatio();
-    ahead.worker = std::thread([ratio, &ahead] {
+    ahead.worker = std::thread([ratio, zoom, &ahead] {
         for (PictureId id : kAheadOrder) {
             if (ahead.stop)
                 return;
-            renderedImage(id, ratio);
+            renderedImage(id, deviceSize(tk::scaled(row(id).size, zoom), ratio));
         }
     });
-    // Joined while the application object still exists, before anything the
-    // worker draws with is torn down.
-    qAddPostRoutine([] { renderAhead().finish(); });
 }
 
 } // namespace
@@ -272,7 +292,7 @@ void initialise() {
         return;
     done = true;
     ensureResources();
-    startRenderingAhead();
+    startRenderingAhead(1.0);
     for (std::string_view file : kFontFiles) {
         const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
@@ -284,17 +304,41 @@ void initialise() {
         QFont::insertSubstitution(QString::fromLatin1(alias.layoutName), QString::fromLatin1(alias.bundledFamily));
 }
 
+void drawAheadAt(double zoom) { startRenderingAhead(zoom); }
+
 tk::PicturePtr loadPicture(PictureId id) {
-    return std::make_shared<const tk::Picture>(QPixmap::fromImage(renderedImage(id, renderRatio())));
+    return std::make_shared<const tk::Picture>(
+        row(id).size, [id](QSize device) { return renderedImage(id, device); });
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }
 QSize pictureSize(PictureId id) { return row(id).size; }
 bool isTransparent(PictureId id) { return row(id).transparent; }
 
-QCursor cursor(CursorId id) {
-    const CursorRow &c = kCursors[static_cast<size_t>(id)];
-    return QCursor(renderCursor(c), c.hotSpot.x(), c.hotSpot.y());
+QCursor cursor(CursorId id, double zoom) {
+    // One cursor per look and size, shared by every control that shows it:
+    // the window system then makes one pointer of it, not one per control.
+    struct Made {
+        QCursor cursor;
+        qreal ratio = 0;
+        double zoom = 0;
+    };
+    static std::array<Made, kCursorCount> made;
+    // A cursor holds a pixmap, which must go before the application does.
+    static const bool released = [] {
+        qAddPostRoutine([] { made.fill({}); });
+        return true;
+    }();
+    Q_UNUSED(released);
+    Made &slot = made[static_cast<size_t>(id)];
+    if (slot.ratio != renderRatio() || slot.zoom != zoom) {
+        const CursorRow &c = kCursors[static_cast<size_t>(id)];
+        slot.cursor = QCursor(renderCursor(c, zoom), tk::scaled(c.hotSpot.x(), zoom),
+                              tk::scaled(c.hotSpot.y(), zoom));
+        slot.ratio = renderRatio();
+        slot.zoom = zoom;
+    }
+    return slot.cursor;
 }
 
 std::string_view cursorName(CursorId id) { return kCursors[static_cast<size_t>(id)].name; }

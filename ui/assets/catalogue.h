@@ -45,6 +45,11 @@ inline constexpr int kCursorCount = 3;
 // does nothing.
 void initialise();
 
+// Draws every picture, on a second core, at the size it takes on screens
+// zoomed by this factor, so that a screen opened at that zoom finds its
+// pictures ready. A drawing at another zoom still under way is abandoned.
+void drawAheadAt(double zoom);
+
 // A fresh instance on every call: each control owns the picture it loads.
 tk::PicturePtr loadPicture(PictureId id);
 
@@ -52,7 +57,8 @@ std::string_view pictureName(PictureId id);
 QSize pictureSize(PictureId id);   // natural size in pixels
 bool isTransparent(PictureId id);
 
-QCursor cursor(CursorId id);
+// A cursor of the screens as designed, drawn at a zoom factor of them.
+QCursor cursor(CursorId id, double zoom = 1.0);
 std::string_view cursorName(CursorId id);
 
 // The program icon drawn at 16, 32, 48 and 256 pixels.

@@ -1,0 +1,231 @@
+#include "toolkit/stage.h"
+
+#include "toolkit/form.h"
+#include "toolkit/units.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace tk {
+
+namespace {
+
+// The screens' client area as designed, twips: the large screens share it.
+constexpr QSize kSceneTwips(11880, 8490);
+
+// Room kept for the window frame before the window system has drawn one, so
+// that a window opened on a small screen shows its title bar and lower edge.
+constexpr QMargins kFrameAllowance(4, 30, 4, 8);
+
+const char *const kFullScreenKey = "stage/fullScreen";
+const char *const kMaximisedKey = "stage/maximised";
+const char *const kSizeKey = "stage/size";
+
+QSize zoomedSize(QSize twips, double zoom) {
+    return rectFromTwips(0, 0, twips.width(), twips.height(), zoom).size();
+}
+
+} // namespace
+
+double fittingZoom(QSize twips, QSize room) {
+    if (twips.isEmpty() || room.isEmpty()) return 1.0;
+    double zoom = std::min(double(room.width()) * kTwipsPerPixel / twips.width(),
+                           double(room.height()) * kTwipsPerPixel / twips.height());
+    // Rounding the edges may add a pixel; never let the scene overflow.
+    while (zoom > 0.05 && (zoomedSize(twips, zoom).width() > room.width() ||
+                           zoomedSize(twips, zoom).height() > room.height()))
+        zoom -= 0.001;
+    return zoom;
+}
+
+Stage::Stage(QWidget *parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(zoomedSize(kSceneTwips, 0.25));
+    auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(fullScreen, &QShortcut::activated, this, &Stage::toggleFullScreen);
+}
+
+Stage::~Stage() = default;
+
+void Stage::setStart(const StageStart &start) { m_start = start; }
+
+Form *Stage::shown() const { return m_screen; }
+
+QSize Stage::sceneSize() const { return zoomedSize(kSceneTwips, 1.0); }
+
+double Stage::zoom() const {
+    if (!m_opened) // the info screen opened on its own, in a test
+        return m_start.scale.value_or(1.0);
+    // A window opened at a zoom asked for keeps exactly that zoom while its
+    // size is the one it opened with.
+    if (m_start.scale && zoomedSize(kSceneTwips, *m_start.scale) == size()) return *m_start.scale;
+    return fittingZoom(kSceneTwips, size());
+}
+
+void Stage::present(Form &screen) {
+    if (screen.parentWidget() != this) {
+        screen.setParent(this, Qt::Widget);
+    }
+    m_screen = &screen;
+    setWindowTitle(screen.windowTitle());
+    if (!m_opened)
+        open();
+    else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+        centre(size()); // each screen opens centred, as designed
+    fit(screen);
+    screen.show();
+    screen.raise();
+    // The focus the screen's layout chose, now that the screen is in a
+    // window that can give it.
+    if (QWidget *focus = screen.focusWidget()) focus->setFocus(Qt::OtherFocusReason);
+    update();
+    raise();
+    activateWindow();
+}
+
+void Stage::presentOver(Form &screen) {
+    m_over = &screen;
+    if (screen.parentWidget() != this) screen.setParent(this, Qt::Dialog);
+    // As large as the stage's screens are zoomed, within the display.
+    double zoom = this->zoom();
+    zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(), room().size()));
+    screen.setZoom(zoom);
+    if (const QScreen *where = QWidget::screen()) {
+        QRect frame(QPoint(), screen.size());
+        frame.moveCenter(where->availableGeometry().center());
+        screen.move(frame.topLeft());
+    }
+    screen.show();
+    screen.raise();
+    screen.activateWindow();
+}
+
+void Stage::screenUnloaded(Form &screen) {
+    if (&screen == m_screen) {
+        m_screen = nullptr;
+        // Another screen has taken its place already, or the program ends:
+        // a stage with nothing to show has no reason to stay.
+        hide();
+    }
+    if (&screen == m_over) {
+        m_over = nullptr;
+        activateWindow();
+    }
+}
+
+void Stage::open() {
+    m_opened = true;
+    QSettings *settings = m_start.settings;
+    bool fullScreen = m_start.fullScreen;
+    bool maximised = false;
+    QSize client = sceneSize();
+    if (m_start.scale)
+        client = zoomedSize(kSceneTwips, *m_start.scale);
+    else if (settings) {
+        fullScreen = fullScreen || settings->value(kFullScreenKey, false).toBool();
+        maximised = settings->value(kMaximisedKey, false).toBool();
+        const QSize remembered = settings->value(kSizeKey).toSize();
+        if (remembered.isValid() && !remembered.isEmpty()) client = remembered;
+    }
+    // A window larger than the display, frame included, opens zoomed down
+    // until all of it shows.
+    const QSize room = this->room().size();
+    if (client.width() > room.width() || client.height() > room.height()) {
+        m_start.scale.reset();
+        client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
+    }
+    centre(client);
+    m_wasMaximised = maximised;
+    if (!fullScreen && !maximised) announce();
+    if (fullScreen)
+        showFullScreen();
+    else if (maximised)
+        showMaximized();
+    else
+        show();
+}
+
+QRect Stage::room() const {
+    const QScreen *where = isVisible() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry().marginsRemoved(kFrameAllowance)
+                 : QRect(QPoint(), size());
+}
+
+void Stage::centre(QSize client) {
+    QRect place(QPoint(), client);
+    place.moveCenter(room().center());
+    setGeometry(place);
+}
+
+void Stage::fit(Form &screen) {
+    screen.setZoom(zoom());
+    QRect place(QPoint(), screen.size());
+    place.moveCenter(rect().center());
+    // Centred on whole pixels, the odd pixel to the right and below.
+    place.moveTopLeft(QPoint((width() - place.width()) / 2, (height() - place.height()) / 2));
+    screen.move(place.topLeft());
+}
+
+void Stage::toggleFullScreen() {
+    if (isFullScreen()) {
+        if (m_wasMaximised)
+            showMaximized();
+        else
+            showNormal();
+    } else {
+        m_wasMaximised = isMaximized();
+        showFullScreen();
+    }
+}
+
+void Stage::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), m_screen ? m_screen->backColor() : palette().window().color());
+}
+
+void Stage::resizeEvent(QResizeEvent *) {
+    // Not while a window is dragged through a hundred sizes: only the sizes
+    // a window jumps to, filling the display.
+    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) announce();
+    if (m_screen) fit(*m_screen);
+    remember();
+}
+
+void Stage::announce() {
+    const double zoom = this->zoom();
+    if (zoom == m_announced) return;
+    m_announced = zoom;
+    if (onZoom) onZoom(zoom);
+}
+
+void Stage::changeEvent(QEvent *e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) remember();
+}
+
+void Stage::closeEvent(QCloseEvent *e) {
+    // A close through the frame is the shown screen's close; the screen
+    // decides, and when it goes the stage goes with it.
+    e->ignore();
+    if (m_screen)
+        m_screen->closeRequested();
+    else
+        hide();
+}
+
+void Stage::remember() {
+    QSettings *settings = m_start.settings;
+    if (!settings || !m_opened) return;
+    settings->setValue(kFullScreenKey, isFullScreen());
+    if (!isFullScreen()) settings->setValue(kMaximisedKey, isMaximized());
+    if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
+        settings->setValue(kSizeKey, size());
+}
+
+} // namespace tk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QSettings;
+
+namespace tk {
+
+class Form;
+
+// How the stage first opens. A full screen or a zoom asked for on the command
+// line wins over what the settings remember of the last run.
+struct StageStart {
+    bool fullScreen = false;
+    std::optional<double> scale;   // the window's zoom of the screens as designed
+    QSettings *settings = nullptr; // where the window's last state is kept, if anywhere
+};
+
+// The one top-level window that shows the large screens in turn: a move
+// between screens changes its content and caption, never the window, so a
+// full-screen or maximised window stays so. Each screen is zoomed by one
+// factor, the largest at which the whole of it fits the client area; the
+// margins are the screen's background colour. A small screen (the info
+// screen) gets a window of its own, owned by the stage and kept above it, at
+// the stage's zoom.
+class Stage : public QWidget {
+public:
+    explicit Stage(QWidget *parent = nullptr);
+    ~Stage() override;
+
+    // Before the first screen is presented.
+    void setStart(const StageStart &start);
+
+    void present(Form &screen);     // into the stage, in place of the one shown
+    void presentOver(Form &screen); // in its own window above the stage
+    void screenUnloaded(Form &screen);
+
+    Form *shown() const;
+    // The zoom at which the screens fit the client area.
+    double zoom() const;
+
+    void toggleFullScreen();
+
+    // Told the zoom the screens will take when the window opens or fills the
+    // display, before they are drawn at it (to draw their pictures ahead).
+    std::function<void(double zoom)> onZoom;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void open();               // the first show, in the state asked for
+    void fit(Form &screen);    // zoomed and centred in the client area
+    QRect room() const;        // where the window's client area may go on its display
+    void centre(QSize client); // a normal window of this client size, centred
+    void remember();           // the window's state, for the next run
+    void announce();           // onZoom, once per zoom
+    QSize sceneSize() const;   // the screens' client area as designed, pixels
+
+    QPointer<Form> m_screen;
+    QPointer<Form> m_over;
+    StageStart m_start;
+    bool m_opened = false;
+    bool m_wasMaximised = false;
+    double m_announced = 0; // the zoom onZoom was last told
+};
+
+// The largest zoom at which a client area of `twips` fits `room` pixels.
+double fittingZoom(QSize twips, QSize room);
+
+} // namespace tk
