@@ -7,7 +7,6 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
-
 #include "toolkit/units.h"
 
 #include <QPainter>
