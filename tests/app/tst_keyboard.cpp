@@ -9,6 +9,7 @@
 #include "toolkit/focusmark.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/shape.h"
+#include "toolkit/stage.h"
 
 using namespace testsupport;
 using app::Screen;
@@ -190,7 +191,11 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     driver::actAll(*screens, before);
     settle();
     QVERIFY(window());
-    auto *form = dynamic_cast<tk::Form *>(QApplication::activeWindow());
+    // The screen the keys reach: the info screen's own window, or the screen
+    // the stage shows.
+    QWidget *active = QApplication::activeWindow();
+    auto *form = dynamic_cast<tk::Form *>(active);
+    if (auto *stage = dynamic_cast<tk::Stage *>(active)) form = stage->shown();
     QVERIFY(form);
     if (!stop.isEmpty()) tabTo(form->controlNamed(stop));
     press(Qt::Key(key));
