@@ -328,7 +328,8 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
     QVERIFY(!form2->inputEnabled());
     // The title's focus mark goes when the info screen takes the activation,
     // which a real window manager does a moment later: compare after it.
-    QVERIFY(QTest::qWaitForWindowActive(screens->ifLoaded(Screen::Form4)));
+    QWidget *info = screens->ifLoaded(Screen::Form4);
+    QTRY_COMPARE(QApplication::activeWindow(), info);
     const QImage before = form2->grab().toImage();
     const std::vector<QPoint> targets{
         driver::kTitleArea, form2->Label2->geometry().center(), form2->Image9->geometry().center(),
@@ -349,7 +350,9 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2 Form4"));
     QCOMPARE(driver::openPlayers(*screens), QString());
     QVERIFY(!form2->inputEnabled());
-    // Disabled does not mean greyed: the title looks just as it did.
+    // Disabled does not mean greyed: the title looks just as it did, once
+    // the activation it passes on has settled.
+    QTRY_COMPARE(QApplication::activeWindow(), info);
     QCOMPARE(form2->grab().toImage(), before);
 }
 
