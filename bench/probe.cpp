@@ -127,15 +127,13 @@ public:
         };
         app::startUp(m_screens);
         m_target = m_screens.ifLoaded(app::Screen::Form2);
-        auto &engine = music::detail::Engine::instance();
-        QObject::connect(&engine, &music::detail::Engine::started, [] {
-            report("engine_ready", music::detail::Engine::instance().state() ==
-                                       music::detail::Engine::State::Ready);
+        music::Engine *engine = music::Engine::current();
+        QObject::connect(engine, &music::Engine::started, [engine] {
+            report("engine_ready", engine->state() != music::Engine::State::NoSynth);
         });
         const long long begun = nowNs();
-        poll(1, [this, begun] {
-            const bool silent =
-                music::detail::Engine::instance().state() == music::detail::Engine::State::Silent;
+        poll(1, [this, begun, engine] {
+            const bool silent = engine->state() == music::Engine::State::NoSynth;
             const bool sounding = g_firstSound != 0;
             if (!m_paintDone || !(silent || sounding || nowNs() - begun > 10'000'000'000LL))
                 return false;
@@ -398,6 +396,7 @@ int main(int argc, char *argv[]) {
     // The same start as the game's own main(), with the watch around it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
+    music::Engine sound;
     app::initialise();
     Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"));
     probe.start();
