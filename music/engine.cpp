@@ -52,7 +52,7 @@ void forwardAlsa(const char *file, int line, const char *function, int err, cons
 void introduceToTheDesktop() {
 #if defined(Q_OS_LINUX)
     const std::pair<const char *, const char *> properties[] = {
-        {"PULSE_PROP_application.name", "Tanabrilla"},
+        {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"}, // over the driver's own
         {"PULSE_PROP_application.icon_name", "tanabrilla"},
         {"PULSE_PROP_media.role", "game"},
     };

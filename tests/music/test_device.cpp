@@ -17,7 +17,7 @@ using music::Player;
 namespace {
 
 // The desktop's names for our sound, as the sound server's client reads them.
-const char *const kStreamProperties[] = {"PULSE_PROP_application.name",
+const char *const kStreamProperties[] = {"PULSE_PROP_OVERRIDE_application.name",
                                          "PULSE_PROP_application.icon_name",
                                          "PULSE_PROP_media.role"};
 
@@ -67,7 +67,7 @@ private slots:
         if (!preset.isEmpty()) qputenv(kStreamProperties[0], preset);
 
         Engine engine(Engine::Output::Offline);
-        QCOMPARE(qgetenv("PULSE_PROP_application.name"), name);
+        QCOMPARE(qgetenv("PULSE_PROP_OVERRIDE_application.name"), name);
         QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"), QByteArray("tanabrilla"));
         QCOMPARE(qgetenv("PULSE_PROP_media.role"), QByteArray("game"));
         if (!music::testing::waitUntilReady()) QSKIP("no SoundFont: no synthesizer settings");
