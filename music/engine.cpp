@@ -355,8 +355,12 @@ void Engine::run() {
     QString font;
     if (fluid->synth) {
         font = detail::firstSoundFont(candidates);
+        // No instrument is chosen for the sixteen channels up front: that
+        // would load a piano's samples into each, which no tune plays. Every
+        // tune chooses the instrument of each channel it uses before its
+        // first note.
         if (font.isEmpty()) logNoSoundFont(candidates);
-        else if (fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 1) ==
+        else if (fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
                  FLUID_FAILED)
             font.clear();
     }
