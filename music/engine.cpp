@@ -5,18 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 
 #include <fluidsynth.h>
 
 #if defined(Q_OS_LINUX)
-#include <alsa/asoundlib.h>
-
 #include <cstdarg>
+#include <cstdio>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 // Silent unless asked for, but for the one line that says why there is no
 // music: a game without a sound card is not an error worth a line.
@@ -27,6 +29,88 @@ namespace music {
 namespace {
 
 Engine *g_current = nullptr;
+std::atomic<music::testing::OutputWatch> g_outputWatch{nullptr};
+
+// FluidSynth is loaded by the worker thread when the engine starts, not
+// linked: the library and the sixty-odd libraries it needs would otherwise be
+// mapped and relocated before main() runs, on the way to the first frame.
+// Every function of it the engine calls is in this table.
+#define TANABRILLA_FLUIDSYNTH_FUNCTIONS(X) \
+    X(new_fluid_settings) \
+    X(delete_fluid_settings) \
+    X(fluid_settings_setint) \
+    X(fluid_settings_setnum) \
+    X(fluid_settings_setstr) \
+    X(fluid_settings_getnum) \
+    X(fluid_settings_get_type) \
+    X(fluid_settings_dupstr) \
+    X(fluid_free) \
+    X(new_fluid_synth) \
+    X(delete_fluid_synth) \
+    X(fluid_synth_sfload) \
+    X(fluid_synth_all_notes_off) \
+    X(fluid_synth_process) \
+    X(new_fluid_audio_driver2) \
+    X(delete_fluid_audio_driver) \
+    X(new_fluid_player) \
+    X(delete_fluid_player) \
+    X(fluid_player_add_mem) \
+    X(fluid_player_set_tick_callback) \
+    X(fluid_player_stop) \
+    X(fluid_player_play) \
+    X(fluid_player_seek) \
+    X(fluid_player_get_status) \
+    X(fluid_player_get_current_tick) \
+    X(fluid_player_get_total_ticks) \
+    X(fluid_set_log_function) \
+    X(fluid_settings_getint)
+
+struct FluidSynthApi {
+#define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
+    TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_DECLARE)
+#undef TANABRILLA_DECLARE
+
+    // On the worker; false when the library or one of its functions is
+    // missing.
+    bool load() {
+        static QLibrary library; // loaded until the process ends
+        // The names the library goes by on Linux and macOS, then on Windows.
+        const std::pair<const char *, int> names[] = {
+            {"fluidsynth", 3}, {"libfluidsynth-3", -1}, {"fluidsynth", -1}};
+        bool loaded = false;
+        for (const auto &[name, version] : names) {
+            if (version < 0)
+                library.setFileName(QString::fromLatin1(name));
+            else
+                library.setFileNameAndVersion(QString::fromLatin1(name), version);
+            if ((loaded = library.load())) break;
+        }
+        if (!loaded) return false;
+        bool complete = true;
+#define TANABRILLA_RESOLVE(name)                                                                   \
+    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                               \
+    complete = complete && name;
+        TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_RESOLVE)
+#undef TANABRILLA_RESOLVE
+        return complete;
+    }
+};
+
+// Loaded once, by the first engine's worker; every use comes after a
+// synthesizer exists, which only a loaded table makes.
+FluidSynthApi *api = nullptr;
+std::once_flag g_apiLoaded;
+
+bool loadFluidSynth() {
+    std::call_once(g_apiLoaded, [] {
+        auto *table = new FluidSynthApi;
+        if (table->load())
+            api = table;
+        else
+            delete table;
+    });
+    return api != nullptr;
+}
 
 void forwardLog(int level, const char *message, void *) {
     qCDebug(lcMusic, "fluidsynth (%d): %s", level, message);
@@ -47,8 +131,7 @@ void forwardAlsa(const char *file, int line, const char *function, int err, cons
 // The desktop's view of our sound, set before the first connection to the
 // sound server and before any thread of ours runs: the environment is read
 // unguarded by the sound server's client library. Mixers then list the
-// stream under the game's name and icon, with the role of a game, and a
-// machine without a sound card prints no ALSA lines on the console.
+// stream under the game's name and icon, with the role of a game.
 void introduceToTheDesktop() {
 #if defined(Q_OS_LINUX)
     const std::pair<const char *, const char *> properties[] = {
@@ -58,7 +141,18 @@ void introduceToTheDesktop() {
     };
     for (const auto &[name, value] : properties)
         if (!qEnvironmentVariableIsSet(name)) qputenv(name, value);
-    snd_lib_error_set_handler(&forwardAlsa);
+#endif
+}
+
+// On the worker, once FluidSynth has brought ALSA's library in and before any
+// driver is opened.
+void quietenAlsa() {
+#if defined(Q_OS_LINUX)
+    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    QLibrary alsa(QStringLiteral("asound"), 2);
+    if (!alsa.load()) return; // left loaded: FluidSynth needs it
+    if (auto set = reinterpret_cast<int (*)(Handler)>(alsa.resolve("snd_lib_error_set_handler")))
+        set(&forwardAlsa);
 #endif
 }
 
@@ -76,28 +170,28 @@ QStringList audioDrivers() {
 }
 
 void configure(fluid_settings_t *s) {
-    fluid_settings_setint(s, "synth.cpu-cores", 1);
-    fluid_settings_setint(s, "synth.polyphony", 64);
-    fluid_settings_setnum(s, "synth.gain", 0.8);
+    api->fluid_settings_setint(s, "synth.cpu-cores", 1);
+    api->fluid_settings_setint(s, "synth.polyphony", 64);
+    api->fluid_settings_setnum(s, "synth.gain", 0.8);
     // Resetting the synthesizer at a tune's end would also cut off whatever
     // another player is sounding.
-    fluid_settings_setint(s, "player.reset-synth", 0);
+    api->fluid_settings_setint(s, "player.reset-synth", 0);
     // Every period wakes the audio thread and the sound server's client
     // thread several times, which costs more CPU than the synthesis itself:
     // 1024 frames halve what 512 cost. A play on a closed output is rendered
     // at once; on an open one it waits for at most one period, 23 ms. The
     // chorus, which the trumpet of the right-answer tune needs, costs as much
     // again; it stays.
-    fluid_settings_setint(s, "audio.period-size", 1024);
-    fluid_settings_setint(s, "audio.periods", 4);
+    api->fluid_settings_setint(s, "audio.period-size", 1024);
+    api->fluid_settings_setint(s, "audio.periods", 4);
     // The role is in the environment already; left to itself the driver
     // would write its own into the environment at every opening, from the
     // worker thread.
-    fluid_settings_setstr(s, "audio.pulseaudio.media-role", "");
+    api->fluid_settings_setstr(s, "audio.pulseaudio.media-role", "");
     // The four tunes use a handful of the SoundFont's instruments: load an
     // instrument's samples when a tune first chooses it, not all of them up
     // front.
-    fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+    api->fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
 }
 
 void logNoSoundFont(const QStringList &candidates) {
@@ -129,15 +223,15 @@ struct Engine::Fluid {
     fluid_audio_driver_t *driver = nullptr;
     QString driverName;
 
-    Fluid() : settings(new_fluid_settings()) {
+    Fluid() : settings(api->new_fluid_settings()) {
         if (!settings) return;
         configure(settings);
-        synth = new_fluid_synth(settings);
+        synth = api->new_fluid_synth(settings);
     }
     ~Fluid() {
-        if (driver) delete_fluid_audio_driver(driver);
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
+        if (driver) api->delete_fluid_audio_driver(driver);
+        if (synth) api->delete_fluid_synth(synth);
+        if (settings) api->delete_fluid_settings(settings);
     }
     Fluid(const Fluid &) = delete;
     Fluid &operator=(const Fluid &) = delete;
@@ -151,7 +245,7 @@ public:
     FluidDeck(Engine *engine, fluid_player_t *player, QObject *context,
               std::function<void(quint64)> ended)
         : m_engine(engine), m_player(player), m_context(context), m_ended(std::move(ended)) {
-        fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
+        api->fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
         m_engine->m_decks.insert(this);
     }
 
@@ -165,10 +259,10 @@ public:
     // With the lock held: the tune goes, and with it the deck's sound.
     void release() {
         if (!m_player) return;
-        fluid_player_stop(m_player);
-        delete_fluid_player(m_player);
+        api->fluid_player_stop(m_player);
+        api->delete_fluid_player(m_player);
         m_player = nullptr;
-        if (m_engine->m_fluid) fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+        if (m_engine->m_fluid) api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
     }
 
     // With the lock held, as the engine goes.
@@ -187,9 +281,9 @@ public:
         m_endPosted = false;
         // A seek on a running player may be refused while an earlier one is
         // pending; on a halted player it always takes.
-        if (fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) fluid_player_stop(m_player);
-        fluid_player_seek(m_player, tick);
-        fluid_player_play(m_player);
+        if (api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) api->fluid_player_stop(m_player);
+        api->fluid_player_seek(m_player, tick);
+        api->fluid_player_play(m_player);
         m_engine->wantOutput();
     }
 
@@ -197,8 +291,8 @@ public:
         if (!m_engine) return;
         std::lock_guard guard(m_engine->m_lock);
         if (!m_player) return;
-        fluid_player_stop(m_player);
-        fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+        api->fluid_player_stop(m_player);
+        api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
     }
 
     int position(int length) const override {
@@ -207,7 +301,7 @@ public:
         if (m_endPosted) return length;
         // Until the audio thread has acted on the last play, the player still
         // reports where it was before it.
-        const int tick = m_moved && m_player ? fluid_player_get_current_tick(m_player) : m_start;
+        const int tick = m_moved && m_player ? api->fluid_player_get_current_tick(m_player) : m_start;
         return std::clamp(tick, 0, length);
     }
 
@@ -215,7 +309,7 @@ public:
     // player playing; what rings on is heard in the output.
     bool sounding() const {
         return m_player && !m_endPosted &&
-               fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+               api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
     }
 
 private:
@@ -228,7 +322,7 @@ private:
     static int onTick(void *data, int tick) {
         auto *self = static_cast<FluidDeck *>(data);
         self->m_moved = true;
-        if (self->m_total == 0) self->m_total = fluid_player_get_total_ticks(self->m_player);
+        if (self->m_total == 0) self->m_total = api->fluid_player_get_total_ticks(self->m_player);
         if (!self->m_endPosted && tick >= self->m_total) {
             self->m_endPosted = true;
             QMetaObject::invokeMethod(
@@ -278,9 +372,13 @@ QStringList soundFontCandidates(const QString &programDir, const QString &root) 
 }
 
 QString firstSoundFont(const QStringList &candidates) {
-    for (const QString &path : candidates)
-        if (QFileInfo(path).isFile() && fluid_is_soundfont(QFile::encodeName(path).constData()))
-            return path;
+    for (const QString &path : candidates) {
+        // A SoundFont is a RIFF file of the form "sfbk", whatever its name.
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray head = file.read(12);
+        if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("sfbk")) return path;
+    }
     return {};
 }
 
@@ -334,38 +432,44 @@ std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *cont
                                            std::function<void(quint64)> ended) {
     std::lock_guard guard(m_lock);
     if (m_state != State::Ready && m_state != State::OutputOpen) return nullptr;
-    fluid_player_t *player = new_fluid_player(m_fluid->synth);
+    fluid_player_t *player = api->new_fluid_player(m_fluid->synth);
     if (!player) return nullptr;
-    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
+    if (api->fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
         FLUID_OK) {
-        delete_fluid_player(player);
+        api->delete_fluid_player(player);
         return nullptr;
     }
     return std::make_unique<detail::FluidDeck>(this, player, context, std::move(ended));
 }
 
 void Engine::run() {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-        fluid_set_log_function(level, forwardLog, nullptr);
-
     // Built outside the lock: nothing else sees it until it is published.
-    const QStringList candidates =
-        m_soundFonts.isEmpty() ? detail::soundFontCandidates(m_programDir) : m_soundFonts;
-    auto fluid = std::make_unique<Fluid>();
+    std::unique_ptr<Fluid> fluid;
     QString font;
-    if (fluid->synth) {
+    if (!loadFluidSynth()) {
+        qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
+    } else {
+        quietenAlsa(); // a machine without a sound card prints nothing
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+            api->fluid_set_log_function(level, forwardLog, nullptr);
+        fluid = std::make_unique<Fluid>();
+    }
+    if (fluid && fluid->synth) {
+        const QStringList candidates =
+            m_soundFonts.isEmpty() ? detail::soundFontCandidates(m_programDir) : m_soundFonts;
         font = detail::firstSoundFont(candidates);
         // No instrument is chosen for the sixteen channels up front: that
         // would load a piano's samples into each, which no tune plays. Every
         // tune chooses the instrument of each channel it uses before its
         // first note.
         if (font.isEmpty()) logNoSoundFont(candidates);
-        else if (fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
+        else if (api->fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
                  FLUID_FAILED)
             font.clear();
     }
     double rate = 44100.0;
-    if (fluid->settings) fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
+    if (fluid && fluid->settings)
+        api->fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
 
     std::unique_lock guard(m_lock);
     if (m_state == State::Ending) return; // `fluid` goes with the worker
@@ -409,12 +513,12 @@ void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
     guard.unlock();
     fluid_audio_driver_t *driver = nullptr;
     if (!fluid.driverName.isEmpty()) {
-        driver = new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
+        driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
     } else {
         // Each driver tried once, in order.
         for (const QString &name : audioDrivers()) {
-            fluid_settings_setstr(fluid.settings, "audio.driver", qPrintable(name));
-            driver = new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
+            api->fluid_settings_setstr(fluid.settings, "audio.driver", qPrintable(name));
+            driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
             if (driver) {
                 fluid.driverName = name;
                 break;
@@ -439,7 +543,7 @@ void Engine::closeOutput(std::unique_lock<std::mutex> &guard) {
         fluid_audio_driver_t *driver = std::exchange(m_fluid->driver, nullptr);
         guard.unlock();
         // Waits for the audio thread to finish its block.
-        delete_fluid_audio_driver(driver);
+        api->delete_fluid_audio_driver(driver);
         guard.lock();
     }
     if (m_state == State::OutputOpen) m_state = State::Ready;
@@ -469,7 +573,7 @@ void Engine::wantOutput() {
 void Engine::renderLocked(int len, float *left, float *right) {
     // Reverb and chorus go into the same two buffers as the dry sound.
     float *stereo[2] = {left, right};
-    fluid_synth_process(m_fluid->synth, len, 2, stereo, 2, stereo);
+    api->fluid_synth_process(m_fluid->synth, len, 2, stereo, 2, stereo);
 
     // Voices that are let go may ring on far below hearing for seconds; what
     // counts is what comes out.
@@ -491,9 +595,13 @@ int Engine::render(void *data, int len, int, float **, int nout, float **out) {
     auto *self = static_cast<Engine *>(data);
     std::fill_n(out[0], len, 0.0f);
     std::fill_n(out[1], len, 0.0f);
-    std::lock_guard guard(self->m_lock);
-    // Once ending, the zeroed buffers go out: silence.
-    if (self->m_state != State::Ending && self->m_fluid) self->renderLocked(len, out[0], out[1]);
+    {
+        std::lock_guard guard(self->m_lock);
+        // Once ending, the zeroed buffers go out: silence.
+        if (self->m_state != State::Ending && self->m_fluid)
+            self->renderLocked(len, out[0], out[1]);
+    }
+    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed)) watch(out[0], out[1], len);
     return FLUID_OK;
 }
 
@@ -528,22 +636,22 @@ struct TestAccess {
         std::lock_guard guard(e.m_lock);
         if (!e.m_fluid) return std::nullopt;
         fluid_settings_t *s = e.m_fluid->settings;
-        switch (fluid_settings_get_type(s, name)) {
+        switch (api->fluid_settings_get_type(s, name)) {
         case FLUID_INT_TYPE: {
             int value = 0;
-            fluid_settings_getint(s, name, &value);
+            api->fluid_settings_getint(s, name, &value);
             return QString::number(value);
         }
         case FLUID_NUM_TYPE: {
             double value = 0;
-            fluid_settings_getnum(s, name, &value);
+            api->fluid_settings_getnum(s, name, &value);
             return QString::number(value);
         }
         case FLUID_STR_TYPE: {
             char *value = nullptr;
-            fluid_settings_dupstr(s, name, &value);
+            api->fluid_settings_dupstr(s, name, &value);
             const QString text = QString::fromUtf8(value);
-            fluid_free(value);
+            api->fluid_free(value);
             return text;
         }
         default:
@@ -582,6 +690,8 @@ bool outputOpen() { return TestAccess::outputOpen(); }
 int sampleRate() { return TestAccess::sampleRate(); }
 
 std::optional<QString> setting(const char *name) { return TestAccess::setting(name); }
+
+void watchOutput(OutputWatch watch) { g_outputWatch = watch; }
 
 std::vector<float> renderSeconds(double seconds) {
     const auto total = static_cast<std::size_t>(std::lround(seconds * sampleRate()));

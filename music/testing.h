@@ -37,4 +37,9 @@ bool outputOpen();
 // synthesizer, or for a setting it does not know.
 std::optional<QString> setting(const char *name);
 
+// Shows every block that goes to the audio device, on the audio thread, as
+// it goes; nothing stops it. For the benchmarks' ears.
+using OutputWatch = void (*)(const float *left, const float *right, int frames);
+void watchOutput(OutputWatch watch);
+
 } // namespace music::testing
