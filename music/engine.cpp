@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 // Silent unless asked for, but for the one line that says why there is no
 // music: a game without a sound card is not an error worth a line.
@@ -96,20 +95,15 @@ struct FluidSynthApi {
     }
 };
 
-// Loaded once, by the first engine's worker; every use comes after a
-// synthesizer exists, which only a loaded table makes.
-FluidSynthApi *api = nullptr;
-std::once_flag g_apiLoaded;
+// Set by the first engine's worker before it publishes anything; every use
+// comes after a synthesizer exists, which only a loaded table makes.
+const FluidSynthApi *api = nullptr;
 
 bool loadFluidSynth() {
-    std::call_once(g_apiLoaded, [] {
-        auto *table = new FluidSynthApi;
-        if (table->load())
-            api = table;
-        else
-            delete table;
-    });
-    return api != nullptr;
+    static FluidSynthApi table;
+    static const bool loaded = table.load(); // once, whichever engine asks first
+    api = loaded ? &table : nullptr;
+    return loaded;
 }
 
 void forwardLog(int level, const char *message, void *) {
@@ -135,7 +129,9 @@ void forwardAlsa(const char *file, int line, const char *function, int err, cons
 void introduceToTheDesktop() {
 #if defined(Q_OS_LINUX)
     const std::pair<const char *, const char *> properties[] = {
-        {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"}, // over the driver's own
+        // The driver names its connection "FluidSynth"; only an override
+        // replaces a name the program gives.
+        {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"},
         {"PULSE_PROP_application.icon_name", "tanabrilla"},
         {"PULSE_PROP_media.role", "game"},
     };
