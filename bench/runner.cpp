@@ -276,7 +276,6 @@ void idleRound(const std::vector<std::pair<std::string, std::string>> &who, int 
         finish(p);
 }
 
-
 // -- The executable, from outside ---------------------------------------------
 //
 // The game's own executable, as a user starts it, beside the floor program:
@@ -358,8 +357,9 @@ void outsideRows(int runs) {
     std::vector<Font> fonts{{"TimGM6mb", ""}};
     const std::string fluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     std::string copyFolder;
-    struct stat st{};
-    if (stat(fluid.c_str(), &st) == 0) fonts.push_back({"FluidR3", besideCopy(game, fluid, copyFolder)});
+    struct stat st {};
+    if (stat(fluid.c_str(), &st) == 0)
+        fonts.push_back({"FluidR3", besideCopy(game, fluid, copyFolder)});
 
     const std::vector<std::string> noServer{"PULSE_SERVER=unix:/nonexistent/tanabrilla-bench"};
     struct Case {

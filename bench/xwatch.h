@@ -38,8 +38,8 @@ public:
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
         free(xcb_damage_query_version_reply(m_conn, xcb_damage_query_version(m_conn, 1, 1),
                                             nullptr));
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            m_conn, xcb_intern_atom(m_conn, 0, 11, "_NET_WM_PID"), nullptr);
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, 11, "_NET_WM_PID"), nullptr);
         m_pidAtom = atom ? atom->atom : XCB_NONE;
         free(atom);
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -87,7 +87,8 @@ public:
             } else if (type == XCB_CONFIGURE_NOTIFY) {
                 auto *c = reinterpret_cast<xcb_configure_notify_event_t *>(e);
                 auto it = m_windows.find(c->window);
-                if (it != m_windows.end() && (it->second.w != c->width || it->second.h != c->height))
+                if (it != m_windows.end() &&
+                    (it->second.w != c->width || it->second.h != c->height))
                     it->second.resize(c->width, c->height);
             } else if (type == m_damageEvent) {
                 auto *d = reinterpret_cast<xcb_damage_notify_event_t *>(e);
@@ -166,8 +167,8 @@ private:
         Window &w = m_windows[window];
         if (w.owner) return w.owner;
         xcb_get_property_reply_t *p = xcb_get_property_reply(
-            m_conn,
-            xcb_get_property(m_conn, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            m_conn, xcb_get_property(m_conn, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
         if (p && xcb_get_property_value_length(p) == 4)
             w.owner = static_cast<pid_t>(*static_cast<uint32_t *>(xcb_get_property_value(p)));
         free(p);

@@ -34,34 +34,34 @@ std::atomic<music::testing::OutputWatch> g_outputWatch{nullptr};
 // linked: the library and the sixty-odd libraries it needs would otherwise be
 // mapped and relocated before main() runs, on the way to the first frame.
 // Every function of it the engine calls is in this table.
-#define TANABRILLA_FLUIDSYNTH_FUNCTIONS(X) \
-    X(new_fluid_settings) \
-    X(delete_fluid_settings) \
-    X(fluid_settings_setint) \
-    X(fluid_settings_setnum) \
-    X(fluid_settings_setstr) \
-    X(fluid_settings_getnum) \
-    X(fluid_settings_get_type) \
-    X(fluid_settings_dupstr) \
-    X(fluid_free) \
-    X(new_fluid_synth) \
-    X(delete_fluid_synth) \
-    X(fluid_synth_sfload) \
-    X(fluid_synth_all_notes_off) \
-    X(fluid_synth_process) \
-    X(new_fluid_audio_driver2) \
-    X(delete_fluid_audio_driver) \
-    X(new_fluid_player) \
-    X(delete_fluid_player) \
-    X(fluid_player_add_mem) \
-    X(fluid_player_set_tick_callback) \
-    X(fluid_player_stop) \
-    X(fluid_player_play) \
-    X(fluid_player_seek) \
-    X(fluid_player_get_status) \
-    X(fluid_player_get_current_tick) \
-    X(fluid_player_get_total_ticks) \
-    X(fluid_set_log_function) \
+#define TANABRILLA_FLUIDSYNTH_FUNCTIONS(X)                                                         \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_setstr)                                                                       \
+    X(fluid_settings_getnum)                                                                       \
+    X(fluid_settings_get_type)                                                                     \
+    X(fluid_settings_dupstr)                                                                       \
+    X(fluid_free)                                                                                  \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_all_notes_off)                                                                   \
+    X(fluid_synth_process)                                                                         \
+    X(new_fluid_audio_driver2)                                                                     \
+    X(delete_fluid_audio_driver)                                                                   \
+    X(new_fluid_player)                                                                            \
+    X(delete_fluid_player)                                                                         \
+    X(fluid_player_add_mem)                                                                        \
+    X(fluid_player_set_tick_callback)                                                              \
+    X(fluid_player_stop)                                                                           \
+    X(fluid_player_play)                                                                           \
+    X(fluid_player_seek)                                                                           \
+    X(fluid_player_get_status)                                                                     \
+    X(fluid_player_get_current_tick)                                                               \
+    X(fluid_player_get_total_ticks)                                                                \
+    X(fluid_set_log_function)                                                                      \
     X(fluid_settings_getint)
 
 struct FluidSynthApi {
@@ -277,7 +277,8 @@ public:
         m_endPosted = false;
         // A seek on a running player may be refused while an earlier one is
         // pending; on a halted player it always takes.
-        if (api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) api->fluid_player_stop(m_player);
+        if (api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING)
+            api->fluid_player_stop(m_player);
         api->fluid_player_seek(m_player, tick);
         api->fluid_player_play(m_player);
         m_engine->wantOutput();
@@ -297,7 +298,8 @@ public:
         if (m_endPosted) return length;
         // Until the audio thread has acted on the last play, the player still
         // reports where it was before it.
-        const int tick = m_moved && m_player ? api->fluid_player_get_current_tick(m_player) : m_start;
+        const int tick =
+            m_moved && m_player ? api->fluid_player_get_current_tick(m_player) : m_start;
         return std::clamp(tick, 0, length);
     }
 
@@ -349,13 +351,12 @@ QStringList soundFontCandidates(const QString &programDir, const QString &root) 
     const QString sf2 = root + QStringLiteral("/usr/share/sounds/sf2");
     const QString sf3 = root + QStringLiteral("/usr/share/sounds/sf3");
     const QString shared = root + QStringLiteral("/usr/share/soundfonts");
-    found << sf2 + QStringLiteral("/TimGM6mb.sf2")  // Debian's timgm6mb-soundfont
+    found << sf2 + QStringLiteral("/TimGM6mb.sf2")   // Debian's timgm6mb-soundfont
           << sf2 + QStringLiteral("/default-GM.sf2") // Debian's choice among those installed
           << sf3 + QStringLiteral("/default-GM.sf3") << shared + QStringLiteral("/default.sf2");
     for (const QString &folder : {sf2, sf3, shared}) {
-        const QStringList names =
-            QDir(folder).entryList({QStringLiteral("*.sf2"), QStringLiteral("*.sf3")}, QDir::Files,
-                                   QDir::Name);
+        const QStringList names = QDir(folder).entryList(
+            {QStringLiteral("*.sf2"), QStringLiteral("*.sf3")}, QDir::Files, QDir::Name);
         for (const QString &name : names) {
             const QString path = folder + QLatin1Char('/') + name;
             if (!found.contains(path)) found << path;
@@ -458,7 +459,8 @@ void Engine::run() {
         // would load a piano's samples into each, which no tune plays. Every
         // tune chooses the instrument of each channel it uses before its
         // first note.
-        if (font.isEmpty()) logNoSoundFont(candidates);
+        if (font.isEmpty())
+            logNoSoundFont(candidates);
         else if (api->fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
                  FLUID_FAILED)
             font.clear();
@@ -597,7 +599,8 @@ int Engine::render(void *data, int len, int, float **, int nout, float **out) {
         if (self->m_state != State::Ending && self->m_fluid)
             self->renderLocked(len, out[0], out[1]);
     }
-    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed)) watch(out[0], out[1], len);
+    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed))
+        watch(out[0], out[1], len);
     return FLUID_OK;
 }
 

@@ -135,7 +135,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed; // any of the members below
     State m_state = State::Loading;
-    std::unique_ptr<Fluid> m_fluid;    // the synthesizer, from Ready until Ending or NoSynth
+    std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
     std::set<detail::FluidDeck *> m_decks;
     QString m_soundFont;
     int m_sampleRate = 44100;

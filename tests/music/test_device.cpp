@@ -37,9 +37,8 @@ private slots:
         player.open();
         player.play();
         music::testing::waitUntilReady(); // either outcome is fine; it must return
-        QTRY_VERIFY_WITH_TIMEOUT(engine.state() != Engine::State::Ready ||
-                                     !music::testing::outputOpen(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            engine.state() != Engine::State::Ready || !music::testing::outputOpen(), 20000);
         QVERIFY(player.isPlaying());
         QVERIFY(music::testing::renderSeconds(1.0).empty()); // no offline output here
         player.stop();

@@ -32,7 +32,8 @@ private slots:
                                               "\\(looked for /nonexistent/tanabrilla\\.sf2\\); ") +
                                remedy));
         m_engine = std::make_unique<music::Engine>(
-            music::Engine::Output::Offline, QStringList{QStringLiteral("/nonexistent/tanabrilla.sf2")});
+            music::Engine::Output::Offline,
+            QStringList{QStringLiteral("/nonexistent/tanabrilla.sf2")});
         QVERIFY(!music::testing::waitUntilReady());
         QCOMPARE(m_engine->state(), music::Engine::State::NoSynth);
         QVERIFY(m_engine->soundFont().isEmpty());

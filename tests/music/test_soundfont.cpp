@@ -67,8 +67,8 @@ private slots:
                 out.write(QByteArray(64, '\0'));
             }
         }
-        const QStringList candidates =
-            music::detail::soundFontCandidates(root.filePath(QStringLiteral("program")), root.path());
+        const QStringList candidates = music::detail::soundFontCandidates(
+            root.filePath(QStringLiteral("program")), root.path());
         const QString found = music::detail::firstSoundFont(candidates);
         QCOMPARE(found, chosen.isEmpty() ? QString() : root.filePath(chosen));
     }

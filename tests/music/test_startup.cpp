@@ -86,7 +86,8 @@ private slots:
         QFETCH(bool, waitForLoading);
         QFETCH(bool, playing);
         QFETCH(QString, tune);
-        auto engine = std::make_unique<Engine>(offline ? Engine::Output::Offline : Engine::Output::Device);
+        auto engine =
+            std::make_unique<Engine>(offline ? Engine::Output::Offline : Engine::Output::Device);
         Player survivor(tune);
         survivor.open();
         if (waitForLoading) QVERIFY(music::testing::waitUntilReady() || !offline);
