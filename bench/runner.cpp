@@ -235,9 +235,10 @@ void printTable(int runs, int idleSeconds) {
     std::fflush(stdout);
 }
 
+// The size of the SoundFont the game takes, in its order of preference.
 double soundFontMiB() {
-    for (const char *path : {"/usr/share/sounds/sf2/default-GM.sf2",
-                             "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+    for (const char *path : {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                             "/usr/share/sounds/sf2/default-GM.sf2"}) {
         struct stat st{};
         if (stat(path, &st) == 0) return st.st_size / (1024.0 * 1024.0);
     }
