@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/screens.h"
 #include "app/startup.h"
+#include "music/engine.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
+    // Before the screens, whose players sound through it until they go.
+    music::Engine sound;
     app::initialise();
     QSettings settings; // the window's last state, per user
     app::Screens screens;

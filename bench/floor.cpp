@@ -20,6 +20,9 @@ public:
     }
 
 protected:
+    // A click ends it, as "esci" ends the game: the reference for exit.
+    void mouseReleaseEvent(QMouseEvent *) override { QCoreApplication::quit(); }
+
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_picture);

@@ -34,10 +34,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fluidsynth.h>
-
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -46,36 +42,28 @@
 
 // -- What comes out of the synthesizer ----------------------------------------
 //
-// The engine renders through fluid_synth_process; this definition in the
-// executable takes the place of the library's for the engine's calls, looks
-// at every block on its way out and hands it on unchanged.
+// Every block the engine sends to the audio device is looked at on its way.
 
 namespace {
 std::atomic<long long> g_firstSound{0}; // first audible block since rearmed
 std::atomic<long long> g_lastSound{0};  // latest audible block
-} // namespace
 
-extern "C" int fluid_synth_process(fluid_synth_t *synth, int len, int nfx, float *fx[], int nout,
-                                   float *out[]) {
-    using Fn = int (*)(fluid_synth_t *, int, int, float *[], int, float *[]);
-    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fluid_synth_process"));
-    const int result = real(synth, len, nfx, fx, nout, out);
+void listen(const float *left, const float *right, int frames) {
     // Sixteen-bit output cannot tell anything quieter than this from silence.
     constexpr float kAudible = 1.0f / 32768.0f;
-    for (int channel = 0; channel < nout; ++channel) {
-        if (!out[channel]) continue;
-        for (int i = 0; i < len; ++i) {
-            if (std::fabs(out[channel][i]) > kAudible) {
+    for (const float *channel : {left, right}) {
+        for (int i = 0; i < frames; ++i) {
+            if (std::fabs(channel[i]) > kAudible) {
                 const long long now = bench::nowNs();
                 long long none = 0;
                 g_firstSound.compare_exchange_strong(none, now);
                 g_lastSound = now;
-                return result;
+                return;
             }
         }
     }
-    return result;
 }
+} // namespace
 
 namespace {
 
@@ -127,15 +115,13 @@ public:
         };
         app::startUp(m_screens);
         m_target = m_screens.ifLoaded(app::Screen::Form2);
-        auto &engine = music::detail::Engine::instance();
-        QObject::connect(&engine, &music::detail::Engine::started, [] {
-            report("engine_ready", music::detail::Engine::instance().state() ==
-                                       music::detail::Engine::State::Ready);
+        music::Engine *engine = music::Engine::current();
+        QObject::connect(engine, &music::Engine::started, [engine] {
+            report("engine_ready", engine->state() != music::Engine::State::NoSynth);
         });
         const long long begun = nowNs();
-        poll(1, [this, begun] {
-            const bool silent =
-                music::detail::Engine::instance().state() == music::detail::Engine::State::Silent;
+        poll(1, [this, begun, engine] {
+            const bool silent = engine->state() == music::Engine::State::NoSynth;
             const bool sounding = g_firstSound != 0;
             if (!m_paintDone || !(silent || sounding || nowNs() - begun > 10'000'000'000LL))
                 return false;
@@ -398,6 +384,8 @@ int main(int argc, char *argv[]) {
     // The same start as the game's own main(), with the watch around it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
+    music::testing::watchOutput(&listen);
+    music::Engine sound;
     app::initialise();
     Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"));
     probe.start();

@@ -10,11 +10,14 @@
 #error "The launcher reads Linux's /proc; it is Linux only."
 #endif
 
+#include "xwatch.h"
+
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +59,9 @@ struct Process {
     bool ready = false;
 };
 
-Process spawn(const std::string &program, const std::vector<std::string> &args) {
+// `extraEnv` holds "NAME=value" entries that come before the inherited ones.
+Process spawnPath(const std::string &path, const std::vector<std::string> &args,
+                  const std::vector<std::string> &extraEnv = {}) {
     Process p;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -68,13 +73,18 @@ Process spawn(const std::string &program, const std::vector<std::string> &args) 
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    const std::string path = g_binDir + "/" + program;
     std::vector<char *> argv{const_cast<char *>(path.c_str())};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char *> env;
+    for (const std::string &e : extraEnv)
+        env.push_back(const_cast<char *>(e.c_str()));
+    for (char **e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(nullptr);
     p.spawned = nowNs();
-    if (posix_spawn(&p.pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&p.pid, path.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
@@ -82,6 +92,10 @@ Process spawn(const std::string &program, const std::vector<std::string> &args) 
     close(pipeFds[1]);
     p.out = pipeFds[0];
     return p;
+}
+
+Process spawn(const std::string &program, const std::vector<std::string> &args) {
+    return spawnPath(g_binDir + "/" + program, args);
 }
 
 // Reads the program's "key=value" lines until it says "ready".
@@ -221,9 +235,10 @@ void printTable(int runs, int idleSeconds) {
     std::fflush(stdout);
 }
 
+// The size of the SoundFont the game takes, in its order of preference.
 double soundFontMiB() {
-    for (const char *path : {"/usr/share/sounds/sf2/default-GM.sf2",
-                             "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+    for (const char *path : {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                             "/usr/share/sounds/sf2/default-GM.sf2"}) {
         struct stat st{};
         if (stat(path, &st) == 0) return st.st_size / (1024.0 * 1024.0);
     }
@@ -262,12 +277,165 @@ void idleRound(const std::vector<std::pair<std::string, std::string>> &who, int 
         finish(p);
 }
 
+// -- The executable, from outside ---------------------------------------------
+//
+// The game's own executable, as a user starts it, beside the floor program:
+// start-up to the first complete frame as the X server sees it, resident
+// memory and CPU with the title tune playing, and the time from a click on
+// the way out to the end of the process.
+
+struct Outside {
+    std::vector<double> start, rss, cpu, exit;
+    int lost = 0;
+};
+
+struct Target {
+    std::string path;
+    int clickX, clickY; // where the way out is, in the window
+};
+
+void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string> &env,
+                double cpuSeconds, Outside &out) {
+    x.expect();
+    Process p = spawnPath(t.path, {}, env);
+    const bench::XWatch::Frame frame = x.firstFrame(p.pid, 30);
+    if (!frame.at) {
+        ++out.lost;
+        finish(p);
+        return;
+    }
+    out.start.push_back((frame.at - p.spawned) / 1e6);
+    // Long enough for the title tune to be well under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (cpuSeconds > 0) {
+        const Usage before = usage(p.pid);
+        const long long t0 = nowNs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(cpuSeconds * 1000)));
+        const Usage after = usage(p.pid);
+        out.cpu.push_back(100.0 * (after.cpuNs - before.cpuNs) / (nowNs() - t0));
+    }
+    out.rss.push_back(memoryMiB(p.pid, "VmRSS:"));
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, p.pid, 0));
+    const long long up = x.click(frame.window, t.clickX, t.clickY);
+    pollfd fd{pidfd, POLLIN, 0};
+    if (pidfd >= 0 && poll(&fd, 1, 5000) == 1) {
+        out.exit.push_back((nowNs() - up) / 1e6);
+        waitpid(p.pid, nullptr, 0);
+        close(p.out);
+    } else {
+        ++out.lost;
+        finish(p);
+    }
+    if (pidfd >= 0) close(pidfd);
+}
+
+// A copy of the executable in a folder of its own with `soundFont` beside
+// it, which the game takes before any installed one.
+std::string besideCopy(const std::string &executable, const std::string &soundFont,
+                       std::string &folder) {
+    char name[] = "/tmp/tanabrilla-bench-XXXXXX";
+    if (!mkdtemp(name)) return {};
+    folder = name;
+    const std::string copy = folder + "/tanabrilla";
+    {
+        std::ifstream in(executable, std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+    }
+    chmod(copy.c_str(), 0755);
+    if (symlink(soundFont.c_str(), (folder + "/tanabrilla.sf2").c_str()) != 0) return {};
+    return copy;
+}
+
+void outsideRows(int runs) {
+    bench::XWatch x;
+    const Target floor{g_binDir + "/tanabrilla_bench_floor", 396, 283};
+    // The title screen's "TORNA A CASA" hare.
+    const std::string game = g_binDir + "/../tanabrilla";
+    struct Font {
+        std::string name, path;
+    };
+    std::vector<Font> fonts{{"TimGM6mb", ""}};
+    const std::string fluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    std::string copyFolder;
+    struct stat st {};
+    if (stat(fluid.c_str(), &st) == 0)
+        fonts.push_back({"FluidR3", besideCopy(game, fluid, copyFolder)});
+
+    const std::vector<std::string> noServer{"PULSE_SERVER=unix:/nonexistent/tanabrilla-bench"};
+    struct Case {
+        std::string what;
+        std::vector<std::string> env;
+        double cpu;
+        bool load;
+    };
+    const std::vector<Case> cases{
+        {"null sink", {}, 5.0, false},
+        {"no sound server", noServer, 0, false},
+        {"null sink, CPU busy (stress-ng --cpu 2)", {}, 0, true},
+    };
+    for (const Case &c : cases) {
+        for (const Font &font : fonts) {
+            if (c.load && font.name != "TimGM6mb") continue;
+            std::fprintf(stderr, "executable, %s, %s...\n", c.what.c_str(), font.name.c_str());
+            pid_t stress = -1;
+            if (c.load) {
+                char *args[] = {const_cast<char *>("stress-ng"), const_cast<char *>("--cpu"),
+                                const_cast<char *>("2"), const_cast<char *>("--quiet"), nullptr};
+                if (posix_spawnp(&stress, "stress-ng", nullptr, nullptr, args, environ) != 0)
+                    stress = -1;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            const Target t{font.path.empty() ? game : font.path, 54, 516};
+            Outside f, g;
+            for (int i = -1; i < runs; ++i) {
+                Outside scratchF, scratchG;
+                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f);
+                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g);
+            }
+            if (stress > 0) {
+                kill(stress, SIGTERM);
+                waitpid(stress, nullptr, 0);
+            }
+            if (f.lost || g.lost)
+                std::fprintf(stderr, "warning: %d floor and %d game runs lost\n", f.lost, g.lost);
+            const std::string tag = " (" + c.what + ", " + font.name + ")";
+            const double fs = median(f.start), gs = median(g.start);
+            if (!c.load)
+                row("executable: spawn to first complete frame" + tag, fmt(fs), fmt(gs),
+                    ratio(gs, fs), "ratio <= 1.25", gs / fs <= 1.25);
+            if (!c.load) {
+                const double fr = median(f.rss), gr = median(g.rss);
+                row("executable: resident memory, title tune playing (MiB)" + tag, fmt(fr),
+                    fmt(gr) + " (+" + fmt(gr - fr) + ")", ratio(gr, fr), "<= floor + 30",
+                    gr - fr <= 30);
+            }
+            if (c.cpu > 0)
+                row("executable: CPU % of one core, title tune playing" + tag,
+                    fmt(median(f.cpu), 2), fmt(median(g.cpu), 2), "-", "<= 3 %",
+                    median(g.cpu) <= 3);
+            const double fe = median(f.exit), ge = median(g.exit);
+            row("exit: click on the way out to process end, title tune playing" + tag, fmt(fe),
+                fmt(ge) + " (max " + fmt(*std::max_element(g.exit.begin(), g.exit.end())) + ")",
+                ratio(ge, fe), "<= 100 ms", ge <= 100);
+        }
+    }
+    if (!copyFolder.empty()) {
+        unlink((copyFolder + "/tanabrilla").c_str());
+        unlink((copyFolder + "/tanabrilla.sf2").c_str());
+        rmdir(copyFolder.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     int runs = 10;
     int idleSeconds = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool outsideOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--outside")) outsideOnly = true;
+        if (i + 1 >= argc) continue;
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--idle")) idleSeconds = std::max(1, std::atoi(argv[i + 1]));
     }
@@ -279,6 +447,12 @@ int main(int argc, char **argv) {
     }
     const std::string floorProgram = "tanabrilla_bench_floor";
     const std::string probe = "tanabrilla_bench_probe";
+
+    outsideRows(std::max(5, runs / 2));
+    if (outsideOnly) {
+        printTable(runs, idleSeconds);
+        return 0;
+    }
 
     // -- Start-up: floor and game alternately, after one warm-up run of each.
     std::fprintf(stderr, "start-up...\n");

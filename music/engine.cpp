@@ -5,46 +5,151 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
-#include <QStringList>
 
 #include <fluidsynth.h>
+
+#if defined(Q_OS_LINUX)
+#include <cstdarg>
+#include <cstdio>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <set>
-#include <thread>
 
-// Silent unless asked for: a game without sound is not an error worth a line
-// on the console.
+// Silent unless asked for, but for the one line that says why there is no
+// music: a game without a sound card is not an error worth a line.
 Q_LOGGING_CATEGORY(lcMusic, "tanabrilla.music", QtWarningMsg)
 
-namespace music::detail {
+namespace music {
 
 namespace {
 
-bool g_offline = false;
-std::optional<QString> g_soundFontOverride;
+Engine *g_current = nullptr;
+std::atomic<music::testing::OutputWatch> g_outputWatch{nullptr};
+
+// FluidSynth is loaded by the worker thread when the engine starts, not
+// linked: the library and the sixty-odd libraries it needs would otherwise be
+// mapped and relocated before main() runs, on the way to the first frame.
+// Every function of it the engine calls is in this table.
+#define TANABRILLA_FLUIDSYNTH_FUNCTIONS(X)                                                         \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_setstr)                                                                       \
+    X(fluid_settings_getnum)                                                                       \
+    X(fluid_settings_get_type)                                                                     \
+    X(fluid_settings_dupstr)                                                                       \
+    X(fluid_free)                                                                                  \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_all_notes_off)                                                                   \
+    X(fluid_synth_process)                                                                         \
+    X(new_fluid_audio_driver2)                                                                     \
+    X(delete_fluid_audio_driver)                                                                   \
+    X(new_fluid_player)                                                                            \
+    X(delete_fluid_player)                                                                         \
+    X(fluid_player_add_mem)                                                                        \
+    X(fluid_player_set_tick_callback)                                                              \
+    X(fluid_player_stop)                                                                           \
+    X(fluid_player_play)                                                                           \
+    X(fluid_player_seek)                                                                           \
+    X(fluid_player_get_status)                                                                     \
+    X(fluid_player_get_current_tick)                                                               \
+    X(fluid_player_get_total_ticks)                                                                \
+    X(fluid_set_log_function)                                                                      \
+    X(fluid_settings_getint)
+
+struct FluidSynthApi {
+#define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
+    TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_DECLARE)
+#undef TANABRILLA_DECLARE
+
+    // On the worker; false when the library or one of its functions is
+    // missing.
+    bool load() {
+        static QLibrary library; // loaded until the process ends
+        // The names the library goes by on Linux and macOS, then on Windows.
+        const std::pair<const char *, int> names[] = {
+            {"fluidsynth", 3}, {"libfluidsynth-3", -1}, {"fluidsynth", -1}};
+        bool loaded = false;
+        for (const auto &[name, version] : names) {
+            if (version < 0)
+                library.setFileName(QString::fromLatin1(name));
+            else
+                library.setFileNameAndVersion(QString::fromLatin1(name), version);
+            if ((loaded = library.load())) break;
+        }
+        if (!loaded) return false;
+        bool complete = true;
+#define TANABRILLA_RESOLVE(name)                                                                   \
+    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                               \
+    complete = complete && name;
+        TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_RESOLVE)
+#undef TANABRILLA_RESOLVE
+        return complete;
+    }
+};
+
+// Set by the first engine's worker before it publishes anything; every use
+// comes after a synthesizer exists, which only a loaded table makes.
+const FluidSynthApi *api = nullptr;
+
+bool loadFluidSynth() {
+    static FluidSynthApi table;
+    static const bool loaded = table.load(); // once, whichever engine asks first
+    api = loaded ? &table : nullptr;
+    return loaded;
+}
 
 void forwardLog(int level, const char *message, void *) {
     qCDebug(lcMusic, "fluidsynth (%d): %s", level, message);
 }
 
-QStringList soundFontCandidates() {
-    if (g_soundFontOverride) return {*g_soundFontOverride};
-    // A SoundFont shipped beside the program wins; otherwise the General MIDI
-    // sets that Debian's sound-font packages install.
-    const QString dir = QCoreApplication::applicationDirPath();
-    return {
-        dir + QStringLiteral("/tanabrilla.sf2"),
-        QDir(dir).filePath(QStringLiteral("../Resources/tanabrilla.sf2")), // macOS bundle
-        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
-        QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
-        QStringLiteral("/usr/share/soundfonts/default.sf2"),
+#if defined(Q_OS_LINUX)
+void forwardAlsa(const char *file, int line, const char *function, int err, const char *format,
+                 ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    qCDebug(lcMusic, "ALSA %s:%d (%s) %d: %s", file, line, function, err, text);
+}
+#endif
+
+// The desktop's view of our sound, set before the first connection to the
+// sound server and before any thread of ours runs: the environment is read
+// unguarded by the sound server's client library. Mixers then list the
+// stream under the game's name and icon, with the role of a game.
+void introduceToTheDesktop() {
+#if defined(Q_OS_LINUX)
+    const std::pair<const char *, const char *> properties[] = {
+        // The driver names its connection "FluidSynth"; only an override
+        // replaces a name the program gives.
+        {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"},
+        {"PULSE_PROP_application.icon_name", "tanabrilla"},
+        {"PULSE_PROP_media.role", "game"},
     };
+    for (const auto &[name, value] : properties)
+        if (!qEnvironmentVariableIsSet(name)) qputenv(name, value);
+#endif
+}
+
+// On the worker, once FluidSynth has brought ALSA's library in and before any
+// driver is opened.
+void quietenAlsa() {
+#if defined(Q_OS_LINUX)
+    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    QLibrary alsa(QStringLiteral("asound"), 2);
+    if (!alsa.load()) return; // left loaded: FluidSynth needs it
+    if (auto set = reinterpret_cast<int (*)(Handler)>(alsa.resolve("snd_lib_error_set_handler")))
+        set(&forwardAlsa);
+#endif
 }
 
 // Named explicitly, in order: left to itself the synthesizer would pick the
@@ -60,91 +165,111 @@ QStringList audioDrivers() {
 #endif
 }
 
-class FluidDeck;
+void configure(fluid_settings_t *s) {
+    api->fluid_settings_setint(s, "synth.cpu-cores", 1);
+    api->fluid_settings_setint(s, "synth.polyphony", 64);
+    api->fluid_settings_setnum(s, "synth.gain", 0.8);
+    // Resetting the synthesizer at a tune's end would also cut off whatever
+    // another player is sounding.
+    api->fluid_settings_setint(s, "player.reset-synth", 0);
+    // Every period wakes the audio thread and the sound server's client
+    // thread several times, which costs more CPU than the synthesis itself:
+    // 1024 frames halve what 512 cost. A play on a closed output is rendered
+    // at once; on an open one it waits for at most one period, 23 ms. The
+    // chorus, which the trumpet of the right-answer tune needs, costs as much
+    // again; it stays.
+    api->fluid_settings_setint(s, "audio.period-size", 1024);
+    api->fluid_settings_setint(s, "audio.periods", 4);
+    // The role is in the environment already; left to itself the driver
+    // would write its own into the environment at every opening, from the
+    // worker thread.
+    api->fluid_settings_setstr(s, "audio.pulseaudio.media-role", "");
+    // The four tunes use a handful of the SoundFont's instruments: load an
+    // instrument's samples when a tune first chooses it, not all of them up
+    // front.
+    api->fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+}
+
+void logNoSoundFont(const QStringList &candidates) {
+#if defined(Q_OS_LINUX)
+    const char *remedy = "install the package timgm6mb-soundfont, or put a SoundFont named "
+                         "tanabrilla.sf2 beside the program";
+#else
+    const char *remedy = "put a SoundFont named tanabrilla.sf2 beside the program";
+#endif
+    qCWarning(lcMusic, "Tanabrilla plays no music: no SoundFont found (looked for %s); %s.",
+              qPrintable(candidates.join(QStringLiteral(", "))), remedy);
+}
+
+// Below half the step of sixteen-bit output nothing can be heard.
+constexpr float kInaudible = 1.0f / 65536.0f;
+// How long the output stays open once all is quiet: it spans the moment
+// between a looping tune's end and its restart from the GUI thread.
+constexpr double kLinger = 0.25;
 
 } // namespace
 
-// Everything the engine owns beyond its public face. All synthesizer calls,
-// from the GUI thread and from the audio thread alike, hold `lock`: the
-// synthesizer does not guard its list of MIDI players against a player being
-// created or deleted while it renders.
-//
-// The audio output is open only while something sounds: an open output keeps
-// the audio thread and the sound server's client thread waking hundreds of
-// times a second to render silence. A play asks for it; the rendering itself
-// gives it up once every tune has ended or halted and the last tail has died
-// away. The worker thread that started the engine stays on to open and close
-// the output as asked, outside the lock, since closing waits for the audio
-// thread, which needs the lock to finish its block.
-struct EngineAccess {
-    static Engine *engine;
-    static std::mutex lock;
-    static std::condition_variable changed; // with `lock`: any of the flags below
-    static fluid_settings_t *settings;      // once the worker has no more use for them
-    static fluid_synth_t *synth;
-    static std::set<FluidDeck *> decks;
-    static std::thread worker;
-    static bool published;    // the worker's outcome is in `synth`
-    static bool abandoned;    // the program is ending
-    static bool workerIdle;   // the worker waits and holds no driver call
-    static bool outputWanted; // something plays, or its tail still sounds
-    static bool driverOpen;   // the worker holds an open driver
-    static long quietFrames;  // rendered since the last sound, while nothing plays
-    static int sampleRate;
+// The synthesizer's handles. The settings must outlive the synthesizer and
+// its MIDI players, which read them until they are deleted.
+struct Engine::Fluid {
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+    // The worker's own, opened and closed outside the lock; the first driver
+    // that opens is the one reopened on every later play.
+    fluid_audio_driver_t *driver = nullptr;
+    QString driverName;
 
-    static void start();
-    static void adopt();
-    static void silence();
-    static void shutdown();
-    static void keepOutput(fluid_settings_t *s, fluid_audio_driver_t *open);
-    static void wantOutput();
-    static void renderLocked(int len, float *left, float *right);
-    static int render(void *, int len, int, float **, int nout, float **out);
+    Fluid() : settings(api->new_fluid_settings()) {
+        if (!settings) return;
+        configure(settings);
+        synth = api->new_fluid_synth(settings);
+    }
+    ~Fluid() {
+        if (driver) api->delete_fluid_audio_driver(driver);
+        if (synth) api->delete_fluid_synth(synth);
+        if (settings) api->delete_fluid_settings(settings);
+    }
+    Fluid(const Fluid &) = delete;
+    Fluid &operator=(const Fluid &) = delete;
 };
 
-Engine *EngineAccess::engine = nullptr;
-std::mutex EngineAccess::lock;
-std::condition_variable EngineAccess::changed;
-fluid_settings_t *EngineAccess::settings = nullptr;
-fluid_synth_t *EngineAccess::synth = nullptr;
-std::set<FluidDeck *> EngineAccess::decks;
-std::thread EngineAccess::worker;
-bool EngineAccess::published = false;
-bool EngineAccess::abandoned = false;
-bool EngineAccess::workerIdle = false;
-bool EngineAccess::outputWanted = false;
-bool EngineAccess::driverOpen = false;
-long EngineAccess::quietFrames = 0;
-int EngineAccess::sampleRate = 44100;
-
-namespace {
-
-using A = EngineAccess;
+namespace detail {
 
 class FluidDeck final : public Deck {
 public:
-    FluidDeck(fluid_player_t *player, QObject *context, std::function<void(quint64)> ended)
-        : m_player(player), m_context(context), m_ended(std::move(ended)) {
-        fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
+    // With the engine's lock held.
+    FluidDeck(Engine *engine, fluid_player_t *player, QObject *context,
+              std::function<void(quint64)> ended)
+        : m_engine(engine), m_player(player), m_context(context), m_ended(std::move(ended)) {
+        api->fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
+        m_engine->m_decks.insert(this);
     }
 
     ~FluidDeck() override {
-        std::lock_guard guard(A::lock);
-        A::decks.erase(this);
+        if (!m_engine) return;
+        std::lock_guard guard(m_engine->m_lock);
+        m_engine->m_decks.erase(this);
         release();
     }
 
-    // Called with the lock held, also by the engine's shutdown.
+    // With the lock held: the tune goes, and with it the deck's sound.
     void release() {
         if (!m_player) return;
-        fluid_player_stop(m_player);
-        delete_fluid_player(m_player);
+        api->fluid_player_stop(m_player);
+        api->delete_fluid_player(m_player);
         m_player = nullptr;
-        if (A::synth) fluid_synth_all_notes_off(A::synth, -1);
+        if (m_engine->m_fluid) api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+    }
+
+    // With the lock held, as the engine goes.
+    void orphan() {
+        release();
+        m_engine = nullptr;
     }
 
     void play(int tick, quint64 generation) override {
-        std::lock_guard guard(A::lock);
+        if (!m_engine) return;
+        std::lock_guard guard(m_engine->m_lock);
         if (!m_player) return;
         m_generation = generation;
         m_start = tick;
@@ -152,37 +277,41 @@ public:
         m_endPosted = false;
         // A seek on a running player may be refused while an earlier one is
         // pending; on a halted player it always takes.
-        if (fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING) fluid_player_stop(m_player);
-        fluid_player_seek(m_player, tick);
-        fluid_player_play(m_player);
-        A::wantOutput();
+        if (api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING)
+            api->fluid_player_stop(m_player);
+        api->fluid_player_seek(m_player, tick);
+        api->fluid_player_play(m_player);
+        m_engine->wantOutput();
+    }
+
+    void stop() override {
+        if (!m_engine) return;
+        std::lock_guard guard(m_engine->m_lock);
+        if (!m_player) return;
+        api->fluid_player_stop(m_player);
+        api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+    }
+
+    int position(int length) const override {
+        if (!m_engine) return m_endPosted ? length : std::clamp(m_start, 0, length);
+        std::lock_guard guard(m_engine->m_lock);
+        if (m_endPosted) return length;
+        // Until the audio thread has acted on the last play, the player still
+        // reports where it was before it.
+        const int tick =
+            m_moved && m_player ? api->fluid_player_get_current_tick(m_player) : m_start;
+        return std::clamp(tick, 0, length);
     }
 
     // With the lock held. Past the end the synthesizer may still call its
     // player playing; what rings on is heard in the output.
     bool sounding() const {
         return m_player && !m_endPosted &&
-               fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
-    }
-
-    void stop() override {
-        std::lock_guard guard(A::lock);
-        if (!m_player) return;
-        fluid_player_stop(m_player);
-        fluid_synth_all_notes_off(A::synth, -1);
-    }
-
-    int position(int length) const override {
-        std::lock_guard guard(A::lock);
-        if (m_endPosted) return length;
-        // Until the audio thread has acted on the last play, the player still
-        // reports where it was before it.
-        const int tick = m_moved && m_player ? fluid_player_get_current_tick(m_player) : m_start;
-        return std::clamp(tick, 0, length);
+               api->fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
     }
 
 private:
-    // On the rendering thread, inside render() with the lock held. The
+    // On the rendering thread, inside the render with the lock held. The
     // synthesizer keeps its player running for a while after the last event
     // so that notes can ring out, and has no end-of-tune event of its own:
     // the end is the first tick at or past the tune's length. The length is
@@ -191,7 +320,7 @@ private:
     static int onTick(void *data, int tick) {
         auto *self = static_cast<FluidDeck *>(data);
         self->m_moved = true;
-        if (self->m_total == 0) self->m_total = fluid_player_get_total_ticks(self->m_player);
+        if (self->m_total == 0) self->m_total = api->fluid_player_get_total_ticks(self->m_player);
         if (!self->m_endPosted && tick >= self->m_total) {
             self->m_endPosted = true;
             QMetaObject::invokeMethod(
@@ -201,10 +330,11 @@ private:
         return FLUID_OK;
     }
 
+    Engine *m_engine; // nothing once the engine has gone; GUI thread only
     fluid_player_t *m_player;
     QObject *m_context;
     std::function<void(quint64)> m_ended;
-    // Guarded by the lock.
+    // Guarded by the engine's lock.
     int m_total = 0; // 0 until known
     quint64 m_generation = 0;
     int m_start = 0;
@@ -212,304 +342,358 @@ private:
     bool m_endPosted = false;
 };
 
-} // namespace
-
-// Below half the step of sixteen-bit output nothing can be heard.
-constexpr float kInaudible = 1.0f / 65536.0f;
-// How long the output stays open once all is quiet: it spans the moment
-// between a looping tune's end and its restart from the GUI thread.
-constexpr double kLinger = 0.25;
-
-void EngineAccess::wantOutput() {
-    quietFrames = 0;
-    if (outputWanted || abandoned) return;
-    outputWanted = true;
-    changed.notify_all();
-}
-
-// With the lock held and `synth` there; adds the synthesizer's output to the
-// two buffers, and lets the output go once nothing is left to hear.
-void EngineAccess::renderLocked(int len, float *left, float *right) {
-    // Reverb and chorus go into the same two buffers as the dry sound.
-    float *stereo[2] = {left, right};
-    fluid_synth_process(synth, len, 2, stereo, 2, stereo);
-
-    // Voices that are let go may ring on far below hearing for seconds; what
-    // counts is what comes out.
-    bool quiet = std::none_of(decks.begin(), decks.end(),
-                              [](const FluidDeck *deck) { return deck->sounding(); });
-    for (int i = 0; quiet && i < len; ++i)
-        quiet = std::fabs(left[i]) < kInaudible && std::fabs(right[i]) < kInaudible;
-    quietFrames = quiet ? quietFrames + len : 0;
-    if (outputWanted && quietFrames >= static_cast<long>(kLinger * sampleRate)) {
-        outputWanted = false;
-        changed.notify_all();
-    }
-}
-
-int EngineAccess::render(void *, int len, int, float **, int nout, float **out) {
-    if (nout < 2) return FLUID_OK;
-    std::lock_guard guard(lock);
-    // Without a synthesizer the driver's zeroed buffers go out: silence.
-    if (synth) renderLocked(len, out[0], out[1]);
-    return FLUID_OK;
-}
-
-namespace {
-
-fluid_audio_driver_t *openDriver(fluid_settings_t *s) {
-    return new_fluid_audio_driver2(s, &EngineAccess::render, nullptr);
-}
-
-} // namespace
-
-void EngineAccess::start() {
-    const QStringList fonts = soundFontCandidates();
-    const QStringList drivers = audioDrivers();
-    const bool offline = g_offline;
-
-    worker = std::thread([fonts, drivers, offline] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, forwardLog, nullptr);
-
-        fluid_settings_t *s = new_fluid_settings();
-        fluid_synth_t *syn = nullptr;
-        if (s) {
-            fluid_settings_setint(s, "synth.cpu-cores", 1);
-            fluid_settings_setint(s, "synth.polyphony", 64);
-            fluid_settings_setnum(s, "synth.gain", 0.8);
-            // Resetting the synthesizer at a tune's end would also cut off
-            // whatever another player is sounding.
-            fluid_settings_setint(s, "player.reset-synth", 0);
-            // Every period wakes the audio thread and the sound server's client
-            // thread several times, which costs more CPU than the synthesis
-            // itself: 1024 frames halve what 512 cost. A play on a closed
-            // output is rendered at once; on an open one it waits for at most
-            // one period, 23 ms. The chorus, which the trumpet of the
-            // right-answer tune needs, costs as much again; it stays.
-            fluid_settings_setint(s, "audio.period-size", 1024);
-            fluid_settings_setint(s, "audio.periods", 4);
-            // The four tunes use a handful of the SoundFont's instruments:
-            // load an instrument's samples when a tune first chooses it, not
-            // all of them up front.
-            fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
-            syn = new_fluid_synth(s);
+QStringList soundFontCandidates(const QString &programDir, const QString &root) {
+    QStringList found{
+        programDir + QStringLiteral("/tanabrilla.sf2"),
+        QDir(programDir).filePath(QStringLiteral("../Resources/tanabrilla.sf2")), // macOS bundle
+    };
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString sf2 = root + QStringLiteral("/usr/share/sounds/sf2");
+    const QString sf3 = root + QStringLiteral("/usr/share/sounds/sf3");
+    const QString shared = root + QStringLiteral("/usr/share/soundfonts");
+    found << sf2 + QStringLiteral("/TimGM6mb.sf2")   // Debian's timgm6mb-soundfont
+          << sf2 + QStringLiteral("/default-GM.sf2") // Debian's choice among those installed
+          << sf3 + QStringLiteral("/default-GM.sf3") << shared + QStringLiteral("/default.sf2");
+    for (const QString &folder : {sf2, sf3, shared}) {
+        const QStringList names = QDir(folder).entryList(
+            {QStringLiteral("*.sf2"), QStringLiteral("*.sf3")}, QDir::Files, QDir::Name);
+        for (const QString &name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (!found.contains(path)) found << path;
         }
-        bool loaded = false;
-        for (const QString &font : fonts) {
-            const QByteArray path = QFile::encodeName(font);
-            if (syn && QFileInfo(font).isFile() && fluid_is_soundfont(path.constData()) &&
-                fluid_synth_sfload(syn, path.constData(), 1) != FLUID_FAILED) {
-                loaded = true;
+    }
+#else
+    Q_UNUSED(root);
+#endif
+    return found;
+}
+
+QString firstSoundFont(const QStringList &candidates) {
+    for (const QString &path : candidates) {
+        // A SoundFont is a RIFF file of the form "sfbk", whatever its name.
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray head = file.read(12);
+        if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("sfbk")) return path;
+    }
+    return {};
+}
+
+} // namespace detail
+
+Engine::Engine(Output output, QStringList soundFonts)
+    : m_offline(output == Output::Offline), m_soundFonts(std::move(soundFonts)) {
+    Q_ASSERT(!g_current);
+    g_current = this;
+    introduceToTheDesktop();
+    if (auto *application = QCoreApplication::instance()) {
+        m_programDir = QCoreApplication::applicationDirPath();
+        connect(application, &QCoreApplication::aboutToQuit, this, &Engine::end);
+    }
+    m_worker = std::thread([this] { run(); });
+}
+
+Engine::~Engine() {
+    end();
+    m_worker.join();
+    std::lock_guard guard(m_lock);
+    for (detail::FluidDeck *deck : m_decks)
+        deck->orphan();
+    m_decks.clear();
+    g_current = nullptr;
+}
+
+Engine *Engine::current() { return g_current; }
+
+Engine::State Engine::state() const {
+    std::lock_guard guard(m_lock);
+    return m_state;
+}
+
+QString Engine::soundFont() const {
+    std::lock_guard guard(m_lock);
+    return m_soundFont;
+}
+
+void Engine::end() {
+    std::lock_guard guard(m_lock);
+    if (m_state == State::Ending) return;
+    // From here the render sends silence: the tune is cut at the next block.
+    m_state = State::Ending;
+    for (detail::FluidDeck *deck : m_decks)
+        deck->release();
+    m_changed.notify_all();
+}
+
+std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *context,
+                                           std::function<void(quint64)> ended) {
+    std::lock_guard guard(m_lock);
+    if (m_state != State::Ready && m_state != State::OutputOpen) return nullptr;
+    fluid_player_t *player = api->new_fluid_player(m_fluid->synth);
+    if (!player) return nullptr;
+    if (api->fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
+        FLUID_OK) {
+        api->delete_fluid_player(player);
+        return nullptr;
+    }
+    return std::make_unique<detail::FluidDeck>(this, player, context, std::move(ended));
+}
+
+void Engine::run() {
+    // Built outside the lock: nothing else sees it until it is published.
+    std::unique_ptr<Fluid> fluid;
+    QString font;
+    if (!loadFluidSynth()) {
+        qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
+    } else {
+        quietenAlsa(); // a machine without a sound card prints nothing
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+            api->fluid_set_log_function(level, forwardLog, nullptr);
+        fluid = std::make_unique<Fluid>();
+    }
+    if (fluid && fluid->synth) {
+        const QStringList candidates =
+            m_soundFonts.isEmpty() ? detail::soundFontCandidates(m_programDir) : m_soundFonts;
+        font = detail::firstSoundFont(candidates);
+        // No instrument is chosen for the sixteen channels up front: that
+        // would load a piano's samples into each, which no tune plays. Every
+        // tune chooses the instrument of each channel it uses before its
+        // first note.
+        if (font.isEmpty())
+            logNoSoundFont(candidates);
+        else if (api->fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
+                 FLUID_FAILED)
+            font.clear();
+    }
+    double rate = 44100.0;
+    if (fluid && fluid->settings)
+        api->fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
+
+    std::unique_lock guard(m_lock);
+    if (m_state == State::Ending) return; // `fluid` goes with the worker
+    m_soundFont = font;
+    m_sampleRate = static_cast<int>(rate);
+    if (font.isEmpty()) {
+        m_state = State::NoSynth;
+    } else {
+        // The synthesizer goes to the players before any output is tried, so
+        // that the first block the output asks for already carries the title
+        // tune. The output is opened at once to find a driver that works; if
+        // nothing plays, it is let go after the usual quiet spell.
+        m_fluid = std::move(fluid);
+        m_state = State::Ready;
+        m_outputWanted = !m_offline;
+    }
+    m_changed.notify_all();
+    QMetaObject::invokeMethod(this, &Engine::started, Qt::QueuedConnection);
+
+    for (;;) {
+        // Offline the output opens and closes at once, on the thread that asks.
+        m_changed.wait(guard, [this] {
+            return m_state == State::Ending ||
+                   (!m_offline && m_fluid && m_outputWanted != (m_state == State::OutputOpen));
+        });
+        if (m_state == State::Ending) break;
+        if (m_outputWanted)
+            openOutput(guard);
+        else
+            closeOutput(guard);
+    }
+    // Ending: the render already sends silence; close the output, then the
+    // synthesizer goes.
+    closeOutput(guard);
+    m_fluid.reset();
+}
+
+// With the lock held, on the worker; returns with it held.
+void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
+    Fluid &fluid = *m_fluid; // only the worker replaces it
+    guard.unlock();
+    fluid_audio_driver_t *driver = nullptr;
+    if (!fluid.driverName.isEmpty()) {
+        driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
+    } else {
+        // Each driver tried once, in order.
+        for (const QString &name : audioDrivers()) {
+            api->fluid_settings_setstr(fluid.settings, "audio.driver", qPrintable(name));
+            driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
+            if (driver) {
+                fluid.driverName = name;
                 break;
             }
         }
-        if (!loaded && syn) {
-            delete_fluid_synth(syn);
-            syn = nullptr;
-        }
-        double rate = 44100.0;
-        if (s) fluid_settings_getnum(s, "synth.sample-rate", &rate);
-
-        // The synthesizer goes to the players before any output is tried, so
-        // that the first period the output asks for already carries the
-        // title tune rather than silence.
-        {
-            std::lock_guard guard(lock);
-            if (abandoned && syn) {
-                delete_fluid_synth(syn);
-                syn = nullptr;
-            }
-            synth = syn;
-            sampleRate = static_cast<int>(rate);
-            published = true;
-            changed.notify_all();
-            if (!abandoned)
-                QMetaObject::invokeMethod(engine, &EngineAccess::adopt, Qt::QueuedConnection);
-        }
-
-        fluid_audio_driver_t *drv = nullptr;
-        if (syn && !offline) {
-            // Each driver tried once, in order; the first that opens is the
-            // one reopened on every later play.
-            for (const QString &name : drivers) {
-                if (fluid_settings_setstr(s, "audio.driver", name.toLatin1().constData()) !=
-                    FLUID_OK)
-                    continue;
-                drv = openDriver(s);
-                if (drv) break;
-            }
-            if (!drv) {
-                // Nothing to play into: the synthesizer and its SoundFont go.
-                std::lock_guard guard(lock);
-                for (FluidDeck *deck : decks)
-                    deck->release();
-                if (synth) delete_fluid_synth(synth);
-                synth = nullptr;
-                outputWanted = false;
-                if (!abandoned)
-                    QMetaObject::invokeMethod(engine, &EngineAccess::silence, Qt::QueuedConnection);
-            }
-        }
-        if (drv) {
-            {
-                std::lock_guard guard(lock);
-                // Kept open for the tunes already asked for; with none, the
-                // rendering soon lets it go.
-                outputWanted = !abandoned;
-                quietFrames = 0;
-            }
-            keepOutput(s, drv);
-        }
-        // The settings must outlive the synthesizer and its MIDI players,
-        // which read them until they are deleted: whoever ends last frees them.
-        std::lock_guard guard(lock);
-        if (abandoned) {
-            if (s) delete_fluid_settings(s);
-        } else {
-            settings = s;
-        }
-        workerIdle = true;
-        changed.notify_all();
-    });
+    }
+    guard.lock();
+    fluid.driver = driver;
+    if (m_state == State::Ending) return;
+    if (driver) {
+        m_state = State::OutputOpen;
+    } else if (fluid.driverName.isEmpty()) {
+        becomeSilent(); // no output at all on this machine
+    } else {
+        m_outputWanted = false; // the players stay silent until the next play
+    }
 }
 
-// The worker's second life: it opens and closes the output as `outputWanted`
-// says, until the program ends. Waiting on the condition wakes nothing.
-void EngineAccess::keepOutput(fluid_settings_t *s, fluid_audio_driver_t *open) {
-    std::unique_lock guard(lock);
-    for (;;) {
-        driverOpen = open != nullptr;
-        workerIdle = true;
-        changed.notify_all();
-        changed.wait(guard, [open] { return abandoned || outputWanted != (open != nullptr); });
-        workerIdle = false;
-        if (abandoned) break;
-        const bool opening = outputWanted;
+// With the lock held, on the worker; returns with it held.
+void Engine::closeOutput(std::unique_lock<std::mutex> &guard) {
+    if (m_fluid && m_fluid->driver) {
+        fluid_audio_driver_t *driver = std::exchange(m_fluid->driver, nullptr);
         guard.unlock();
-        if (opening) {
-            open = openDriver(s);
-        } else {
-            // Waits for the audio thread to finish its period.
-            delete_fluid_audio_driver(open);
-            open = nullptr;
-        }
+        // Waits for the audio thread to finish its block.
+        api->delete_fluid_audio_driver(driver);
         guard.lock();
-        // A failed reopen leaves the players silent until the next play.
-        if (opening && !open) outputWanted = false;
     }
-    guard.unlock();
-    if (open) delete_fluid_audio_driver(open);
+    if (m_state == State::OutputOpen) m_state = State::Ready;
 }
 
-void EngineAccess::adopt() {
-    if (engine->m_state != Engine::State::Starting) return;
+// With the lock held: whatever the players loaded is let go with the
+// synthesizer and its SoundFont.
+void Engine::becomeSilent() {
+    for (detail::FluidDeck *deck : m_decks)
+        deck->release();
+    m_fluid.reset();
+    m_outputWanted = false;
+    m_state = State::NoSynth;
+}
+
+// With the lock held.
+void Engine::wantOutput() {
+    m_quietFrames = 0;
+    if (m_outputWanted || m_state == State::Ending) return;
+    m_outputWanted = true;
+    if (m_offline) m_state = State::OutputOpen;
+    m_changed.notify_all();
+}
+
+// With the lock held and a synthesizer there; adds the synthesizer's output
+// to the two buffers, and lets the output go once nothing is left to hear.
+void Engine::renderLocked(int len, float *left, float *right) {
+    // Reverb and chorus go into the same two buffers as the dry sound.
+    float *stereo[2] = {left, right};
+    api->fluid_synth_process(m_fluid->synth, len, 2, stereo, 2, stereo);
+
+    // Voices that are let go may ring on far below hearing for seconds; what
+    // counts is what comes out.
+    bool quiet = std::none_of(m_decks.begin(), m_decks.end(),
+                              [](const detail::FluidDeck *deck) { return deck->sounding(); });
+    for (int i = 0; quiet && i < len; ++i)
+        quiet = std::fabs(left[i]) < kInaudible && std::fabs(right[i]) < kInaudible;
+    m_quietFrames = quiet ? m_quietFrames + len : 0;
+    if (m_outputWanted && m_quietFrames >= static_cast<long>(kLinger * m_sampleRate)) {
+        m_outputWanted = false;
+        if (m_offline) m_state = State::Ready;
+        m_changed.notify_all();
+    }
+}
+
+// On the audio thread.
+int Engine::render(void *data, int len, int, float **, int nout, float **out) {
+    if (nout < 2) return FLUID_OK;
+    auto *self = static_cast<Engine *>(data);
+    std::fill_n(out[0], len, 0.0f);
+    std::fill_n(out[1], len, 0.0f);
     {
-        std::lock_guard guard(lock);
-        engine->m_state = synth ? Engine::State::Ready : Engine::State::Silent;
+        std::lock_guard guard(self->m_lock);
+        // Once ending, the zeroed buffers go out: silence.
+        if (self->m_state != State::Ending && self->m_fluid)
+            self->renderLocked(len, out[0], out[1]);
     }
-    emit engine->started();
+    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed))
+        watch(out[0], out[1], len);
+    return FLUID_OK;
 }
 
-// No output could be opened: whatever the players loaded has been let go.
-void EngineAccess::silence() { engine->m_state = Engine::State::Silent; }
-
-// Runs as the application object goes away, while the GUI thread is still
-// whole: the audio thread must not outlive what it renders.
-void EngineAccess::shutdown() {
-    bool join = false;
-    {
-        std::lock_guard guard(lock);
-        abandoned = true;
-        for (FluidDeck *deck : decks)
-            deck->release();
-        decks.clear();
-        // The output may still call render() until the worker has closed it;
-        // it finds no synthesizer and sends silence.
-        if (synth) delete_fluid_synth(synth);
-        synth = nullptr;
-        if (settings) delete_fluid_settings(settings);
-        settings = nullptr;
-        join = workerIdle;
-        changed.notify_all();
+// What the tests may see of the engine's inside.
+struct TestAccess {
+    static Engine &engine() {
+        Q_ASSERT(Engine::current());
+        return *Engine::current();
     }
-    engine->m_state = Engine::State::Silent;
-    if (worker.joinable()) {
-        // A worker still loading or probing is left to finish on its own; it
-        // cleans up after itself once it sees the engine abandoned.
-        if (join)
-            worker.join();
-        else
-            worker.detach();
+
+    static bool waitUntilLoaded() {
+        Engine &e = engine();
+        std::unique_lock guard(e.m_lock);
+        e.m_changed.wait(guard, [&e] { return e.m_state != Engine::State::Loading; });
+        return e.m_fluid != nullptr;
     }
-}
 
-Engine::Engine() = default;
-
-Engine &Engine::instance() {
-    // Never deleted: the GUI thread's last events and late Player destructors
-    // may still ask for it after the application object is gone.
-    static Engine *const self = [] {
-        auto *e = new Engine;
-        A::engine = e;
-        qAddPostRoutine(&EngineAccess::shutdown);
-        A::start();
-        return e;
-    }();
-    return *self;
-}
-
-std::unique_ptr<Deck> Engine::load(const QByteArray &midi, QObject *context,
-                                   std::function<void(quint64)> ended) {
-    if (m_state != State::Ready) return nullptr;
-    std::lock_guard guard(A::lock);
-    if (!A::synth) return nullptr;
-    fluid_player_t *player = new_fluid_player(A::synth);
-    if (!player) return nullptr;
-    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
-        FLUID_OK) {
-        delete_fluid_player(player);
-        return nullptr;
+    static bool outputOpen() {
+        Engine &e = engine();
+        std::lock_guard guard(e.m_lock);
+        return e.m_outputWanted || e.m_state == Engine::State::OutputOpen;
     }
-    auto deck = std::make_unique<FluidDeck>(player, context, std::move(ended));
-    A::decks.insert(deck.get());
-    return deck;
-}
 
-} // namespace music::detail
+    static int sampleRate() {
+        Engine &e = engine();
+        std::lock_guard guard(e.m_lock);
+        return e.m_sampleRate;
+    }
+
+    static std::optional<QString> setting(const char *name) {
+        Engine &e = engine();
+        std::lock_guard guard(e.m_lock);
+        if (!e.m_fluid) return std::nullopt;
+        fluid_settings_t *s = e.m_fluid->settings;
+        switch (api->fluid_settings_get_type(s, name)) {
+        case FLUID_INT_TYPE: {
+            int value = 0;
+            api->fluid_settings_getint(s, name, &value);
+            return QString::number(value);
+        }
+        case FLUID_NUM_TYPE: {
+            double value = 0;
+            api->fluid_settings_getnum(s, name, &value);
+            return QString::number(value);
+        }
+        case FLUID_STR_TYPE: {
+            char *value = nullptr;
+            api->fluid_settings_dupstr(s, name, &value);
+            const QString text = QString::fromUtf8(value);
+            api->fluid_free(value);
+            return text;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The offline output: advances the synthesizer by `len` frames into
+    // `left` and `right` if the output is held, as a device would.
+    static bool renderOffline(int len, float *left, float *right) {
+        Engine &e = engine();
+        if (!e.m_offline) return false;
+        std::fill_n(left, len, 0.0f);
+        std::fill_n(right, len, 0.0f);
+        std::lock_guard guard(e.m_lock);
+        // A closed output renders nothing, and the players stand still, as
+        // they do with a real device closed.
+        if (e.m_state == Engine::State::Ending || !e.m_fluid || !e.m_outputWanted) return true;
+        e.renderLocked(len, left, right);
+        return true;
+    }
+};
+
+} // namespace music
 
 namespace music::testing {
 
-using A = detail::EngineAccess;
-
-void useOfflineOutput() { detail::g_offline = true; }
-
-void useSoundFont(const QString &path) { detail::g_soundFontOverride = path; }
-
 bool waitUntilReady() {
-    detail::Engine &engine = detail::Engine::instance();
-    {
-        std::unique_lock guard(A::lock);
-        A::changed.wait(guard, [] { return A::published; });
-    }
-    QCoreApplication::sendPostedEvents(&engine, QEvent::MetaCall);
-    return engine.state() == detail::Engine::State::Ready;
+    const bool loaded = TestAccess::waitUntilLoaded();
+    QCoreApplication::sendPostedEvents(&TestAccess::engine(), QEvent::MetaCall);
+    return loaded;
 }
 
-bool outputOpen() {
-    std::lock_guard guard(A::lock);
-    return A::outputWanted || A::driverOpen;
-}
+bool outputOpen() { return TestAccess::outputOpen(); }
 
-int sampleRate() {
-    std::lock_guard guard(A::lock);
-    return A::sampleRate;
-}
+int sampleRate() { return TestAccess::sampleRate(); }
+
+std::optional<QString> setting(const char *name) { return TestAccess::setting(name); }
+
+void watchOutput(OutputWatch watch) { g_outputWatch = watch; }
 
 std::vector<float> renderSeconds(double seconds) {
-    if (!detail::g_offline) return {};
-    const int rate = sampleRate();
-    const auto total = static_cast<std::size_t>(std::lround(seconds * rate));
+    const auto total = static_cast<std::size_t>(std::lround(seconds * sampleRate()));
     std::vector<float> out(total, 0.0f);
     // The synthesizer's own block size, so that an end is heard by the GUI
     // thread within a block, as with a real device's short periods.
@@ -518,18 +702,9 @@ std::vector<float> renderSeconds(double seconds) {
     float right[slice];
     for (std::size_t done = 0; done < total; done += slice) {
         const std::size_t n = std::min(slice, total - done);
-        {
-            std::lock_guard guard(A::lock);
-            // A closed output renders nothing, and the players stand still,
-            // as they do with a real device closed.
-            if (A::synth && A::outputWanted) {
-                std::fill_n(left, n, 0.0f);
-                std::fill_n(right, n, 0.0f);
-                A::renderLocked(static_cast<int>(n), left, right);
-                for (std::size_t i = 0; i < n; ++i)
-                    out[done + i] = 0.5f * (left[i] + right[i]);
-            }
-        }
+        if (!TestAccess::renderOffline(static_cast<int>(n), left, right)) return {};
+        for (std::size_t i = 0; i < n; ++i)
+            out[done + i] = 0.5f * (left[i] + right[i]);
         QCoreApplication::sendPostedEvents();
     }
     return out;

@@ -1,20 +1,31 @@
 #pragma once
 
 // The sound engine behind the players: one synthesizer and one audio output
-// shared by the whole program. Private to music/; it keeps the synthesizer's
-// own types out of sight so that no header outside engine.cpp needs them.
+// shared by the whole program. The program's main() owns the one engine for
+// as long as it runs; players find it through Engine::current() and stay
+// silent while there is none. The synthesizer's own types stay inside
+// engine.cpp.
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
-namespace music::detail {
+namespace music {
 
-// One tune loaded into the shared synthesizer. Created and driven on the GUI
-// thread; destroying it halts the tune and lets its held notes go.
+namespace detail {
+
+// One tune loaded into the synthesizer. Created and driven on the GUI
+// thread; destroying it halts the tune and lets its held notes go. Once its
+// engine has gone, every call does nothing.
 class Deck {
 public:
     virtual ~Deck() = default;
@@ -28,35 +39,108 @@ public:
     virtual int position(int length) const = 0;
 };
 
-class Engine : public QObject {
-    Q_OBJECT
-public:
-    enum class State { Starting, Ready, Silent };
-
-    // Created on first use, which must be on the GUI thread; starting the
-    // synthesizer happens on a worker thread so this returns at once.
-    static Engine &instance();
-
-    State state() const { return m_state; }
-
-    // Loads a tune into the synthesizer; nothing while the engine is not
-    // ready. `ended` is delivered through `context`'s event queue, so it
-    // never outlives `context`.
-    std::unique_ptr<Deck> load(const QByteArray &midi, QObject *context,
-                               std::function<void(quint64)> ended);
-
-signals:
-    // The engine has finished starting, whatever the outcome.
-    void started();
-
-private:
-    Engine();
-    friend struct EngineAccess;
-    State m_state = State::Starting;
-};
+class FluidDeck;
 
 // The length in ticks of a Standard MIDI File: the end of its longest track.
 // Nothing for data that is not a well-formed file with at least one tick.
 std::optional<int> midiLength(const QByteArray &data);
 
-} // namespace music::detail
+// Where a SoundFont is looked for, best first: one beside the program, then
+// the General MIDI set the tunes were balanced with (TimGM6mb), then the
+// system's default General MIDI set, then any other in the system's folders.
+// `root` is prepended to the system's folders (empty but in tests).
+QStringList soundFontCandidates(const QString &programDir, const QString &root = {});
+
+// The first of `candidates` that is a SoundFont file; empty if none is.
+QString firstSoundFont(const QStringList &candidates);
+
+} // namespace detail
+
+// Three threads meet here:
+//  - the GUI thread owns the engine and the players, and gives the commands;
+//  - the engine's worker thread, started by the constructor and joined by the
+//    destructor, loads the SoundFont and then opens and closes the audio
+//    output as asked; it waits on a condition and wakes nothing meanwhile;
+//  - the audio thread, started and joined by the synthesizer's driver, which
+//    only the worker opens and closes, renders through render().
+// One lock guards the synthesizer and every member below it; the driver is
+// opened and closed outside it, since closing waits for the audio thread,
+// which needs the lock to finish its block.
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    // The engine's life, one state at a time:
+    //
+    //   Loading ──> NoSynth                 no SoundFont, or no audio output opens
+    //      └──────> Ready <──> OutputOpen   the output is open only while something
+    //                                       sounds, and a little after
+    //   (any) ────> Ending                  the program ends or the owner lets go
+    //
+    // The worker makes every move but the last, which the GUI thread makes.
+    // Ending is final: the sound is cut at once, the output closed, the
+    // threads joined.
+    enum class State { Loading, NoSynth, Ready, OutputOpen, Ending };
+
+    enum class Output {
+        Device,  // the machine's audio output, as the game plays
+        Offline, // none: the synthesizer advances only when a test renders it
+                 // (music/testing.h); the states move as with a device
+    };
+
+    // `soundFonts`: where to look for a SoundFont, best first; empty: the
+    // usual places.
+    explicit Engine(Output output = Output::Device, QStringList soundFonts = {});
+    ~Engine() override; // ends, then joins the worker
+
+    // The engine of the program, while its owner keeps it; else nothing.
+    static Engine *current();
+
+    State state() const;
+    // The SoundFont loaded, once loading is over; empty when there is none.
+    QString soundFont() const;
+
+    // Loads a tune into the synthesizer; nothing unless the engine is ready.
+    // `ended` is delivered through `context`'s event queue, so it never
+    // outlives `context`.
+    std::unique_ptr<detail::Deck> load(const QByteArray &midi, QObject *context,
+                                       std::function<void(quint64)> ended);
+
+    // Cuts the sound at once and lets the worker close the output; the
+    // destructor does it too. Called as the event loop ends, so the worker
+    // closes the output while the GUI thread takes the screens down.
+    void end();
+
+signals:
+    // Loading is over, whatever the outcome; on the GUI thread.
+    void started();
+
+private:
+    struct Fluid; // the synthesizer's handles
+    friend class detail::FluidDeck;
+    friend struct TestAccess;
+
+    void run(); // the worker thread
+    void openOutput(std::unique_lock<std::mutex> &guard);
+    void closeOutput(std::unique_lock<std::mutex> &guard);
+    void becomeSilent();
+    void wantOutput();
+    void renderLocked(int len, float *left, float *right);
+    static int render(void *self, int len, int, float **, int nout, float **out);
+
+    const bool m_offline;
+    const QStringList m_soundFonts;
+    QString m_programDir;
+    std::thread m_worker;
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed; // any of the members below
+    State m_state = State::Loading;
+    std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
+    std::set<detail::FluidDeck *> m_decks;
+    QString m_soundFont;
+    int m_sampleRate = 44100;
+    bool m_outputWanted = false; // something plays, or its tail still sounds
+    long m_quietFrames = 0;      // rendered since the last sound, while nothing plays
+};
+
+} // namespace music

@@ -70,12 +70,11 @@ struct Player::Impl {
     // Brings the sound in line with the commands given so far; a no-op until
     // the engine is ready, and for good when there is nothing to hear.
     void realise() {
-        if (!open || midi.isEmpty()) return;
-        if (!deck) {
-            deck = detail::Engine::instance().load(midi, q, [this](quint64 g) { ended(g); });
-            if (!deck) return;
-        }
-        if (playing) deck->play(start, generation);
+        if (!open || midi.isEmpty() || deck) return;
+        Engine *engine = Engine::current();
+        if (!engine) return;
+        deck = engine->load(midi, q, [this](quint64 g) { ended(g); });
+        if (deck && playing) deck->play(start, generation);
     }
 
     void ended(quint64 g) {
@@ -96,10 +95,10 @@ struct Player::Impl {
 Player::Player(QString tune, QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {
     d->q = this;
     d->tune = std::move(tune);
-    // Warming up the engine now gives the SoundFont a head start on the first
-    // open; the connection goes away with the player.
-    auto &engine = detail::Engine::instance();
-    connect(&engine, &detail::Engine::started, this, [this] { d->realise(); });
+    // Commands given while the engine loads are carried out once it has; the
+    // connection goes away with the player or the engine.
+    if (Engine *engine = Engine::current())
+        connect(engine, &Engine::started, this, [this] { d->realise(); });
 }
 
 Player::~Player() { close(); }

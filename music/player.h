@@ -9,8 +9,9 @@
 namespace music {
 
 // A hidden tune player with one fixed tune, driven like a tape deck by four
-// commands. No command ever fails or reports: without a sound card, a
-// SoundFont or the tune itself the player stays silent and the game goes on.
+// commands. No command ever fails or reports: without a sound engine, a sound
+// card, a SoundFont or the tune itself the player stays silent and the game
+// goes on.
 class Player : public QObject {
     Q_OBJECT
 public:

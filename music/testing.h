@@ -2,33 +2,28 @@
 
 // Hearing the players without a sound card, for tests only.
 //
-// Call useOfflineOutput() before the first Player is created: the engine then
+// A test owns an engine made with `Engine::Output::Offline`: the engine then
 // opens no audio device, and time stands still for the players until
 // renderSeconds() advances it. Each rendered slice of audio is followed by
 // the delivery of the GUI thread's posted events, so notify() and looping
-// react between slices much as they would while the sound card plays.
+// react between slices much as they would while the sound card plays. Every
+// function here works on the engine of the moment, which must exist.
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace music::testing {
 
-// Must precede the first Player of the program.
-void useOfflineOutput();
-
-// Replaces the SoundFont search with this one file; a missing file means no
-// SoundFont at all. Must precede the first Player of the program.
-void useSoundFont(const QString &path);
-
-// Waits for the engine to finish starting and hands its result to the GUI
+// Waits for the engine to finish loading and hands its result to the GUI
 // thread. True when there is a synthesizer to hear.
 bool waitUntilReady();
 
 // Advances the synthesizer and every player by `seconds` and returns what
 // came out, left and right mixed to one channel. Silence when there is no
-// synthesizer or the output is closed; nothing at all unless
-// useOfflineOutput() was called.
+// synthesizer or the output is closed; nothing at all unless the engine is
+// offline.
 std::vector<float> renderSeconds(double seconds);
 
 int sampleRate();
@@ -37,5 +32,14 @@ int sampleRate();
 // tune has ended or halted and the last sound has died away. Offline it tells
 // whether renderSeconds() advances the synthesizer, which it does only then.
 bool outputOpen();
+
+// A setting of the synthesizer as text; nothing before loading, without a
+// synthesizer, or for a setting it does not know.
+std::optional<QString> setting(const char *name);
+
+// Shows every block that goes to the audio device, on the audio thread, as
+// it goes; nothing stops it. For the benchmarks' ears.
+using OutputWatch = void (*)(const float *left, const float *right, int frames);
+void watchOutput(OutputWatch watch);
 
 } // namespace music::testing

@@ -1,6 +1,7 @@
 #include "screens_driver.h"
 
 #include "app/startup.h"
+#include "music/engine.h"
 #include "music/testing.h"
 #include "toolkit/form.h"
 
@@ -87,15 +88,13 @@ private:
     app::Form2 *title() const {
         return static_cast<app::Form2 *>(screens->ifLoaded(Screen::Form2));
     }
+    // Time stands still for the players unless a test renders it forward, so
+    // positions read back are exact.
+    music::Engine engine{music::Engine::Output::Offline};
     std::unique_ptr<app::Screens> screens;
 };
 
-void NavigationTest::initTestCase() {
-    // Time stands still for the players unless a test renders it forward, so
-    // positions read back are exact.
-    music::testing::useOfflineOutput();
-    app::initialise();
-}
+void NavigationTest::initTestCase() { app::initialise(); }
 
 void NavigationTest::init() {
     tk::resetProgramEnded();

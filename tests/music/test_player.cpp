@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "sound.h"
 
+#include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
 
@@ -18,7 +19,6 @@ class PlayerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        music::testing::useOfflineOutput();
         QVERIFY2(music::testing::waitUntilReady(), "no SoundFont: install timgm6mb-soundfont");
     }
 
@@ -304,6 +304,9 @@ private slots:
         player.close();
         QVERIFY(!player.isOpen());
     }
+
+private:
+    music::Engine m_engine{music::Engine::Output::Offline};
 };
 
 QTEST_GUILESS_MAIN(PlayerTest)

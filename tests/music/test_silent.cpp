@@ -1,11 +1,15 @@
 #include "commands.h"
 #include "sound.h"
 
+#include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using music::Player;
 
@@ -15,10 +19,24 @@ class SilentTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // One line says why the game is silent and what would give it music.
     void initTestCase() {
-        music::testing::useSoundFont(QStringLiteral("/nonexistent/tanabrilla.sf2"));
-        music::testing::useOfflineOutput();
+#if defined(Q_OS_LINUX)
+        const QString remedy = QStringLiteral("install the package timgm6mb-soundfont");
+#else
+        const QString remedy = QStringLiteral("put a SoundFont named tanabrilla.sf2 beside");
+#endif
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Tanabrilla plays no music: no SoundFont found "
+                                              "\\(looked for /nonexistent/tanabrilla\\.sf2\\); ") +
+                               remedy));
+        m_engine = std::make_unique<music::Engine>(
+            music::Engine::Output::Offline,
+            QStringList{QStringLiteral("/nonexistent/tanabrilla.sf2")});
         QVERIFY(!music::testing::waitUntilReady());
+        QCOMPARE(m_engine->state(), music::Engine::State::NoSynth);
+        QVERIFY(m_engine->soundFont().isEmpty());
     }
 
     void commandsLeaveTheSameStateWithNothingToHear_data() { addCommandRows(); }
@@ -51,6 +69,9 @@ private slots:
         player.close();
         QCOMPARE(player.length(), 0);
     }
+
+private:
+    std::unique_ptr<music::Engine> m_engine;
 };
 
 QTEST_GUILESS_MAIN(SilentTest)

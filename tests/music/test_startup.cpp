@@ -1,21 +1,25 @@
 #include "sound.h"
 
+#include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
 
 #include <QTest>
 
+#include <memory>
+
+using music::Engine;
 using music::Player;
 
-// The SoundFont loads on a worker thread while the game goes on; what the
-// players were told meanwhile is played as soon as it is there.
+// The engine's life: the SoundFont loads on its worker thread while the game
+// goes on, the output is held only while something sounds, and the owner's
+// letting go ends it at once, whatever it was doing.
 class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { music::testing::useOfflineOutput(); }
-
     void commandsGivenWhileTheSoundFontLoadsAreHeardOnceItHasLoaded() {
+        Engine engine(Engine::Output::Offline);
         Player title(QStringLiteral("corvello20.mid"));
         Player other(QStringLiteral("corvello18.mid"));
         title.open();
@@ -34,6 +38,74 @@ private slots:
         QVERIFY(title.position() > 0);
         title.close();
         QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
+    }
+
+    void theEngineMovesThroughItsStates() {
+        Engine engine(Engine::Output::Offline);
+        QCOMPARE(Engine::current(), &engine);
+        QVERIFY(music::testing::waitUntilReady());
+        QCOMPARE(engine.state(), Engine::State::Ready);
+
+        Player title(QStringLiteral("corvello20.mid"));
+        title.open();
+        QCOMPARE(engine.state(), Engine::State::Ready); // open alone sounds nothing
+        title.play();
+        QTRY_COMPARE(engine.state(), Engine::State::OutputOpen);
+        title.stop();
+        music::testing::renderSeconds(2.0); // the tail dies away
+        QTRY_COMPARE(engine.state(), Engine::State::Ready);
+
+        title.play();
+        QTRY_COMPARE(engine.state(), Engine::State::OutputOpen);
+        engine.end();
+        QCOMPARE(engine.state(), Engine::State::Ending);
+        // Cut at once, and for good: a play no longer sounds.
+        QCOMPARE(sound::rms(music::testing::renderSeconds(0.5)), 0.0);
+        title.setFrom(0);
+        title.play();
+        QCOMPARE(sound::rms(music::testing::renderSeconds(0.5)), 0.0);
+        QCOMPARE(engine.state(), Engine::State::Ending);
+    }
+
+    // The owner may let go at any moment: while the SoundFont loads, while a
+    // tune sounds, or with players still alive, which then fall silent.
+    void endingIsSafeAtAnyMoment_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("waitForLoading");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("tune"); // none that exists on a real output: speakers stay quiet
+        QTest::newRow("while loading") << true << false << false << "corvello20.mid";
+        QTest::newRow("while loading, probing a real output")
+            << false << false << false << "nessuna.mid";
+        QTest::newRow("loaded, a tune sounding") << true << true << true << "corvello20.mid";
+        QTest::newRow("loaded, real output, a tune asked for")
+            << false << true << true << "nessuna.mid";
+    }
+    void endingIsSafeAtAnyMoment() {
+        QFETCH(bool, offline);
+        QFETCH(bool, waitForLoading);
+        QFETCH(bool, playing);
+        QFETCH(QString, tune);
+        auto engine =
+            std::make_unique<Engine>(offline ? Engine::Output::Offline : Engine::Output::Device);
+        Player survivor(tune);
+        survivor.open();
+        if (waitForLoading) QVERIFY(music::testing::waitUntilReady() || !offline);
+        if (playing) {
+            survivor.play();
+            if (offline) QVERIFY(sound::rms(music::testing::renderSeconds(0.5)) > sound::audible);
+        }
+        engine.reset(); // joins the worker; a hang fails the test by its time-out
+        QCOMPARE(Engine::current(), nullptr);
+
+        // The player outlives the engine and still takes every command.
+        survivor.setFrom(0);
+        survivor.play();
+        QVERIFY(survivor.isPlaying());
+        QVERIFY(survivor.position() >= 0);
+        survivor.stop();
+        survivor.close();
+        QCOMPARE(Player::openCount(), 0);
     }
 };
 

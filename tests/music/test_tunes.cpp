@@ -16,8 +16,9 @@ class TunesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        music::testing::useOfflineOutput();
         QVERIFY2(music::testing::waitUntilReady(), "no SoundFont: install timgm6mb-soundfont");
+        // The levels below are those of the SoundFont the game would choose.
+        qInfo("SoundFont: %s", qPrintable(m_engine.soundFont()));
     }
 
     void init() { music::testing::renderSeconds(1.5); }
@@ -122,6 +123,9 @@ private slots:
         QFETCH(int, length);
         QCOMPARE(music::detail::midiLength(data).value_or(0), length);
     }
+
+private:
+    music::Engine m_engine{music::Engine::Output::Offline};
 };
 
 QTEST_GUILESS_MAIN(TunesTest)
