@@ -15,7 +15,7 @@ namespace {
 
 struct Lettering {
     const char *file;
-    QSize size;   // natural size, in pixels
+    QSize size; // natural size, in pixels
 };
 
 constexpr std::array<Lettering, 3> kLetterings{{
