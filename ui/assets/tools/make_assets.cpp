@@ -15,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -287,7 +288,62 @@ const QColor kRainbow[] = {
 };
 constexpr int kRainbowSize = int(std::size(kRainbow));
 
-QString num(double v) { return QString::number(std::round(v * 100) / 100, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+// The files keep two decimals: a hundredth of a pixel is finer than any
+// screen shows, and the files stay small.
+double snap(double v) { return std::round(v * 100) / 100; }
+
+QString num(double v) { return QString::number(snap(v), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+
+// The path as the file will hold it, so that outlines cut around it follow
+// the very edges a renderer reads back.
+QPainterPath snapped(const QPainterPath &path) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);   // as the files fill it: nonzero
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF at(snap(e.x), snap(e.y));
+        switch (e.type) {
+        case QPainterPath::MoveToElement: out.moveTo(at); break;
+        case QPainterPath::LineToElement: out.lineTo(at); break;
+        case QPainterPath::CurveToElement: {
+            const auto c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            out.cubicTo(at, QPointF(snap(c2.x), snap(c2.y)), QPointF(snap(end.x), snap(end.y)));
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    return out;
+}
+
+// The band a round-joined pen of `width` would paint along the path's edges,
+// as a shape to fill. Stroking a wide pen is the costliest part of drawing
+// a lettering, so it is done here once rather than by every program start.
+QPainterPath strokeBand(const QPainterPath &path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::FlatCap);   // the edges are closed: no ends to cap
+    return stroker.createStroke(path);
+}
+
+// The shape without overlaps, so that the file holds each edge once: a
+// pen's band overlaps itself at every join. (The rasteriser shades edge
+// pixels where overlapping outlines cross a little darker than those of one
+// clean outline, so a few edge pixels come out lighter than the pen drew
+// them; no eye tells at the picture's size.)
+QPainterPath merged(const QPainterPath &shape) { return shape.simplified(); }
+
+// The letter grown by `width` / 2 on every side, as a round-joined pen of
+// that width would draw around it.
+QPainterPath grown(const QPainterPath &letter, double width) { return merged(strokeBand(letter, width).united(letter)); }
+
+// Shapes the clipper made may come with their holes meant for the even-odd
+// rule; the files fill nonzero unless told.
+QString fillRule(const QPainterPath &path) {
+    return path.fillRule() == Qt::OddEvenFill ? QStringLiteral(" fill-rule=\"evenodd\"") : QString();
+}
 
 QString svgPath(const QPainterPath &path) {
     QString d;
@@ -391,28 +447,38 @@ QString makeLettering(const Lettering &lettering, const QFont &font) {
             << "<stop offset=\"1\" stop-color=\"" << kRainbow[i].darker(118).name() << "\"/></linearGradient>\n";
     }
     out << "  </defs>\n";
+    // Every edge is a filled band cut beforehand (see strokeBand), drawn
+    // right after its letter as a pen would be, so that letters and bands
+    // overlap and blend as the pens did.
+    const auto shape = [&](const QPainterPath &path) { return snapped(fit.map(path)); };
+    const auto element = [](const QPainterPath &path, const QString &paint = {}) {
+        return QStringLiteral("    <path%1%2 d=\"%3\"/>\n").arg(paint, fillRule(path), svgPath(path));
+    };
     if (!shadows.empty()) {
-        out << "  <g fill=\"#6c6c74\" fill-opacity=\"0.8\" stroke=\"#6c6c74\" stroke-opacity=\"0.8\" stroke-width=\"" << num(lettering.outline * 0.5)
-            << "\" stroke-linejoin=\"round\">\n";
-        for (const Glyph &g : shadows)
-            out << "    <path d=\"" << svgPath(fit.map(g.path)) << "\"/>\n";
+        out << "  <g fill=\"#6c6c74\" fill-opacity=\"0.8\">\n";
+        for (const Glyph &g : shadows) {
+            const QPainterPath letter = shape(g.path);
+            out << element(letter) << element(merged(strokeBand(letter, lettering.outline * 0.5)));
+        }
         out << "  </g>\n";
     }
     // A pale halo first, so the lettering stands out on the dark field; then
     // the outline, then the colour, so that the dark edge fattens the
-    // letters outwards instead of eating into them.
-    out << "  <g fill=\"#fff8e8\" stroke=\"#fff8e8\" stroke-opacity=\"0.9\" stroke-width=\"" << num(lettering.outline * 2.1)
-        << "\" stroke-linejoin=\"round\">\n";
+    // letters outwards instead of eating into them. Outline and colour cover
+    // the letters and their edges, so the halo and the outline need only
+    // their outer edge: each is the letter grown.
+    out << "  <g fill=\"#fff8e8\" fill-opacity=\"0.9\">\n";
     for (const Glyph &g : glyphs)
-        out << "    <path d=\"" << svgPath(fit.map(g.path)) << "\"/>\n";
-    out << "  </g>\n";
-    out << "  <g fill=\"#2a2140\" stroke=\"#2a2140\" stroke-width=\"" << num(lettering.outline) << "\" stroke-linejoin=\"round\">\n";
+        out << element(grown(shape(g.path), lettering.outline * 2.1));
+    out << "  </g>\n  <g fill=\"#2a2140\">\n";
     for (const Glyph &g : glyphs)
-        out << "    <path d=\"" << svgPath(fit.map(g.path)) << "\"/>\n";
-    out << "  </g>\n  <g stroke-width=\"" << num(lettering.outline * 0.3) << "\" stroke-linejoin=\"round\">\n";
-    for (const Glyph &g : glyphs)
-        out << "    <path fill=\"url(#c" << g.colour << ")\" stroke=\"" << kRainbow[g.colour].name() << "\" d=\""
-            << svgPath(fit.map(g.path)) << "\"/>\n";
+        out << element(grown(shape(g.path), lettering.outline));
+    out << "  </g>\n  <g>\n";
+    for (const Glyph &g : glyphs) {
+        const QPainterPath letter = shape(g.path);
+        out << element(letter, QStringLiteral(" fill=\"url(#c%1)\"").arg(g.colour))
+            << element(merged(strokeBand(letter, lettering.outline * 0.3)), QStringLiteral(" fill=\"%1\"").arg(kRainbow[g.colour].name()));
+    }
     out << "  </g>\n</svg>\n";
     return svg;
 }
