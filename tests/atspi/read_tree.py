@@ -81,7 +81,10 @@ def main():
 
     press(wait_for("the title's click area", named("Titolo TANABRILLA")))
     press(wait_for('"carote"', named("carote")))
-    pump(1.0)
+    deadline = time.monotonic() + TIMEOUT
+    while not any(text.startswith("Colonna 6: ") for kind, text in heard) and time.monotonic() < deadline:
+        pump(0.2)
+    pump(0.2)
 
     app = program()
     names = {acc.name: acc for acc in walk(app)}
@@ -101,7 +104,10 @@ def main():
         failures.append(f"no header's new number was announced; heard {heard[-20:]}")
 
     press(wait_for("the red box", named("Giocatore 1, casella rossa")))
-    pump(1.0)
+    # A busy machine may take a while to deliver it; a lost one never comes.
+    deadline = time.monotonic() + TIMEOUT
+    while ("accessible-description", "GIOCATORE 1") not in heard and time.monotonic() < deadline:
+        pump(0.2)
     if ("accessible-description", "GIOCATORE 1") not in heard:
         failures.append(f"the red box's label was not announced; heard {heard[-20:]}")
 
