@@ -249,6 +249,7 @@ constexpr std::array<PictureId, kPictureCount> kAheadOrder{
 struct RenderAhead {
     std::thread worker;
     std::atomic<bool> stop{false};
+    double zoom = 0; // what the worker draws, or drew
 
     void finish() {
         stop = true;
@@ -272,8 +273,13 @@ void startRenderingAhead(double zoom) {
         return true;
     }();
     Q_UNUSED(joinedAtExit);
+    // The window usually opens at the zoom the start already draws at:
+    // joining that drawing only to begin it again would hold up the first
+    // frame.
+    if (ahead.worker.joinable() && ahead.zoom == zoom) return;
     ahead.finish(); // a drawing at the old zoom is of no more use
     ahead.stop = false;
+    ahead.zoom = zoom;
     const qreal ratio = renderRatio();
     ahead.worker = std::thread([ratio, zoom, &ahead] {
         for (PictureId id : kAheadOrder) {
