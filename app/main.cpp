@@ -22,8 +22,9 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
-    // Before the screens, whose players sound through it until they go.
-    music::Engine sound;
+    // Before the screens, whose players sound through it until they go. It
+    // loads once the window shows (see startUp()).
+    music::Engine sound(music::Engine::Output::Device, {}, music::Engine::Start::Later);
     app::initialise();
     QSettings settings; // the window's last state, per user
     app::Screens screens;

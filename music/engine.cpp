@@ -381,8 +381,9 @@ QString firstSoundFont(const QStringList &candidates) {
 
 } // namespace detail
 
-Engine::Engine(Output output, QStringList soundFonts)
-    : m_offline(output == Output::Offline), m_soundFonts(std::move(soundFonts)) {
+Engine::Engine(Output output, QStringList soundFonts, Start start)
+    : m_offline(output == Output::Offline), m_soundFonts(std::move(soundFonts)),
+      m_go(start == Start::Now) {
     Q_ASSERT(!g_current);
     g_current = this;
     introduceToTheDesktop();
@@ -401,6 +402,12 @@ Engine::~Engine() {
         deck->orphan();
     m_decks.clear();
     g_current = nullptr;
+}
+
+void Engine::beginLoading() {
+    std::lock_guard guard(m_lock);
+    m_go = true;
+    m_changed.notify_all();
 }
 
 Engine *Engine::current() { return g_current; }
@@ -440,6 +447,11 @@ std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *cont
 }
 
 void Engine::run() {
+    {
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [this] { return m_go || m_state == State::Ending; });
+        if (m_state == State::Ending) return;
+    }
     // Built outside the lock: nothing else sees it until it is published.
     std::unique_ptr<Fluid> fluid;
     QString font;

@@ -72,6 +72,7 @@ public:
     // The engine's life, one state at a time:
     //
     //   Loading ──> NoSynth                 no SoundFont, or no audio output opens
+    //                                       (Loading waits for the go, then loads)
     //      └──────> Ready <──> OutputOpen   the output is open only while something
     //                                       sounds, and a little after
     //   (any) ────> Ending                  the program ends or the owner lets go
@@ -87,13 +88,21 @@ public:
                  // (music/testing.h); the states move as with a device
     };
 
+    // When the worker may begin loading: at once, or at beginLoading(). The
+    // program lets its window show first, since loading the synthesizer's
+    // library holds up every other thread that loads a library or starts.
+    enum class Start { Now, Later };
+
     // `soundFonts`: where to look for a SoundFont, best first; empty: the
     // usual places.
-    explicit Engine(Output output = Output::Device, QStringList soundFonts = {});
+    explicit Engine(Output output = Output::Device, QStringList soundFonts = {},
+                    Start start = Start::Now);
     ~Engine() override; // ends, then joins the worker
 
     // The engine of the program, while its owner keeps it; else nothing.
     static Engine *current();
+
+    void beginLoading(); // for Start::Later; once is enough
 
     State state() const;
     // The SoundFont loaded, once loading is over; empty when there is none.
@@ -135,6 +144,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed; // any of the members below
     State m_state = State::Loading;
+    bool m_go = false; // loading may begin
     std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
     std::set<detail::FluidDeck *> m_decks;
     QString m_soundFont;

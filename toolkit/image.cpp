@@ -30,16 +30,20 @@ void Image::setFramed(bool on) {
     update();
 }
 
+QSize Image::shownSize(QSize natural, QSize control, bool stretch, bool framed, double zoom) {
+    const int inset = framed ? lineWidth(zoom) : 0;
+    return stretch ? control.shrunkBy(QMargins(inset, inset, inset, inset)) : scaled(natural, zoom);
+}
+
 void Image::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const double zoom = zoomOf(this);
     const int inset = m_framed ? lineWidth(zoom) : 0;
     if (m_picture) {
         // Drawn from the picture's source at the size it takes on screen.
-        const QRect inside = rect().adjusted(inset, inset, -inset, -inset);
-        const QSize shown = m_stretch ? inside.size() : scaled(m_picture->size(), zoom);
+        const QSize shown = shownSize(m_picture->size(), size(), m_stretch, m_framed, zoom);
         if (!shown.isEmpty())
-            p.drawImage(inside.topLeft(), m_picture->imageAt(shown, devicePixelRatioF()));
+            p.drawImage(QPoint(inset, inset), m_picture->imageAt(shown, devicePixelRatioF()));
     }
     if (m_framed) {
         // Cells that touch draw one line of twice the width.

@@ -18,6 +18,11 @@ public:
     void setStretch(bool on);   // scale the picture to the control
     void setFramed(bool on);    // a thin single frame along the edge
 
+    // The size, in logical pixels, at which a picture of `natural` size is
+    // drawn in a control of `control` size on a screen zoomed by `zoom`:
+    // what it costs to draw it ahead.
+    static QSize shownSize(QSize natural, QSize control, bool stretch, bool framed, double zoom);
+
 protected:
     void paintEvent(QPaintEvent *) override;
 

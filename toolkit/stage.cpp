@@ -73,6 +73,7 @@ void Stage::present(Form &screen) {
         screen.setParent(this, Qt::Widget);
     }
     m_screen = &screen;
+    if (!m_framed) screen.installEventFilter(this);
     setWindowTitle(screen.windowTitle());
     if (!m_opened)
         open();
@@ -189,6 +190,19 @@ void Stage::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), m_screen ? m_screen->backColor() : palette().window().color());
 }
 
+bool Stage::eventFilter(QObject *watched, QEvent *e) {
+    // The screen covers the stage, which Qt then does not paint at all: the
+    // screen's first paint is the first frame's.
+    if (e->type() == QEvent::Paint && watched == m_screen && !m_framed) {
+        m_framed = true;
+        watched->removeEventFilter(this);
+        // Queued: the rest of the frame is still to be painted and sent.
+        QMetaObject::invokeMethod(
+            this, [this] { if (onFirstFrame) onFirstFrame(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void Stage::resizeEvent(QResizeEvent *) {
     // Not while a window is dragged through a hundred sizes: only the sizes
     // a window jumps to, filling the display.
@@ -222,10 +236,16 @@ void Stage::closeEvent(QCloseEvent *e) {
 void Stage::remember() {
     QSettings *settings = m_start.settings;
     if (!settings || !m_opened) return;
-    settings->setValue(kFullScreenKey, isFullScreen());
-    if (!isFullScreen()) settings->setValue(kMaximisedKey, isMaximized());
+    // Only what differs from what the next start would do anyway: the
+    // settings file is written, and flushed to disk, after every change,
+    // and a start that changes nothing should not wait for a disk.
+    const auto keep = [settings](const char *key, const QVariant &value, const QVariant &usual) {
+        if (settings->value(key, usual) != value) settings->setValue(key, value);
+    };
+    keep(kFullScreenKey, isFullScreen(), false);
+    if (!isFullScreen()) keep(kMaximisedKey, isMaximized(), false);
     if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
-        settings->setValue(kSizeKey, size());
+        keep(kSizeKey, size(), sceneSize());
 }
 
 } // namespace tk

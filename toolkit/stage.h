@@ -48,9 +48,13 @@ public:
     // Told the zoom the screens will take when the window opens or fills the
     // display, before they are drawn at it (to draw their pictures ahead).
     std::function<void(double zoom)> onZoom;
+    // Once, when the window's first frame has gone to the window system:
+    // for work that can wait until the window shows.
+    std::function<void()> onFirstFrame;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -69,6 +73,7 @@ private:
     StageStart m_start;
     bool m_opened = false;
     bool m_wasMaximised = false;
+    bool m_framed = false; // the first frame has been drawn
     double m_announced = 0; // the zoom onZoom was last told
 };
 

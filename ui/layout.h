@@ -90,6 +90,10 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 // the first control that takes it.
 void build(tk::Form &form, const ScreenLayout &layout);
 
+// Every picture the screens show, at the size each shows it on screens
+// zoomed by `zoom`: the title screen's first, each screen's topmost first.
+std::vector<assets::ShownPicture> picturesShown(double zoom);
+
 const ScreenLayout &form1Layout(); // play screen
 const ScreenLayout &form2Layout(); // title screen
 const ScreenLayout &form3Layout(); // instructions

@@ -12,6 +12,7 @@
 #include "toolkit/stage.h"
 #include "ui/layout.h"
 
+#include <QFileInfo>
 #include <QPointingDevice>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,6 +80,8 @@ private slots:
     void f11TogglesFullScreenAndTheZoomFollows();
     void lastWindowStateIsRememberedForTheNextRun_data();
     void lastWindowStateIsRememberedForTheNextRun();
+    void startThatChangesNothingWritesNoSettings();
+    void theFirstFrameIsToldOnceAfterItIsDrawn();
     void windowLargerThanTheScreenOpensZoomedDown();
     void tapDoesWhatALeftClickDoes_data();
     void tapDoesWhatALeftClickDoes();
@@ -375,6 +378,44 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
         QCOMPARE(screens->stage().size(), QSize(1188, 849));
         QCOMPARE(screens->form2()->zoom(), 1.5);
     }
+}
+
+void ZoomTest::startThatChangesNothingWritesNoSettings() {
+    // Writing the settings flushes them to disk; a usual start must not wait
+    // for that before its first frame.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("tanabrilla.ini");
+    QSettings settings(file, QSettings::IniFormat);
+    start(false, std::nullopt, &settings);
+    settle();
+    settings.sync();
+    QVERIFY(!QFileInfo::exists(file));
+    // A change is still kept.
+    screens->stage().resize(1188, 849);
+    settle();
+    settings.sync();
+    QCOMPARE(settings.value("stage/size").toSize(), QSize(1188, 849));
+}
+
+void ZoomTest::theFirstFrameIsToldOnceAfterItIsDrawn() {
+    app::startUp(*screens);
+    tk::Stage &stage = screens->stage();
+    int told = 0;
+    bool drawnWhenTold = false;
+    stage.onFirstFrame = [&] {
+        ++told;
+        drawnWhenTold = !stage.grab().isNull();
+    };
+    QCOMPARE(told, 0); // shown, but not yet drawn
+    QVERIFY(QTest::qWaitForWindowExposed(&stage));
+    settle();
+    QCOMPARE(told, 1);
+    QVERIFY(drawnWhenTold);
+    stage.toggleFullScreen();
+    settle();
+    stage.repaint();
+    settle();
+    QCOMPARE(told, 1);
 }
 
 void ZoomTest::windowLargerThanTheScreenOpensZoomedDown() {

@@ -40,6 +40,30 @@ private slots:
         QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
     }
 
+    void anEngineToldToWaitLoadsNothingUntilItsGo() {
+        Engine engine(Engine::Output::Offline, {}, Engine::Start::Later);
+        Player title(QStringLiteral("corvello20.mid"));
+        title.open();
+        title.play();
+        // Long enough for a load that was not waiting to have finished.
+        QTest::qWait(300);
+        QCOMPARE(engine.state(), Engine::State::Loading);
+        QCOMPARE(engine.soundFont(), QString());
+
+        engine.beginLoading();
+        QVERIFY(music::testing::waitUntilReady());
+        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+    }
+
+    void anEngineThatNeverGotItsGoEndsAtOnce() {
+        auto engine = std::make_unique<Engine>(Engine::Output::Offline, QStringList{},
+                                               Engine::Start::Later);
+        engine->end();
+        QCOMPARE(engine->state(), Engine::State::Ending);
+        engine.reset(); // joins the worker, which never loaded
+        QCOMPARE(Engine::current(), nullptr);
+    }
+
     void theEngineMovesThroughItsStates() {
         Engine engine(Engine::Output::Offline);
         QCOMPARE(Engine::current(), &engine);

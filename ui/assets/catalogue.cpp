@@ -229,22 +229,9 @@ QImage renderedImage(PictureId id, QSize device) {
 }
 
 // Drawing the pictures is most of what stands between start and the first
-// frame, and the machine has a second core: a worker draws them while the
-// GUI thread loads fonts and builds the title screen. It starts from the
-// pictures the title screen needs last, so the two meet in the middle, then
-// draws the other screens' pictures for later.
-constexpr std::array<PictureId, kPictureCount> kAheadOrder{
-    PictureId::scrittaTitolo,        PictureId::scrittaAutori,
-    PictureId::scrittaSottotitolo,   PictureId::lepreInPiediSinistra,
-    PictureId::uccelloDestra,        PictureId::uccelloSinistra,
-    PictureId::lepreAvanti,          PictureId::lepreIndietro,
-    PictureId::lepreFiore,           PictureId::camion,
-    PictureId::carotaPiccolaSpecchio, PictureId::carotaPiccola,
-    PictureId::lepreInPiediDestra,   PictureId::germoglio,
-    PictureId::carotaGrande,         PictureId::uccelloPalo,
-    PictureId::lepreIndietroGrande,  PictureId::lavagna,
-    PictureId::sfondoCampo,          PictureId::documentoMusica,
-};
+// frame, and the machine has a second core: a worker draws them, as the
+// screens show them, while the GUI thread loads fonts and builds the title
+// screen, then draws the other sizes for later.
 
 struct RenderAhead {
     std::thread worker;
@@ -263,7 +250,7 @@ RenderAhead &renderAhead() {
     return ahead;
 }
 
-void startRenderingAhead(double zoom) {
+void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
     RenderAhead &ahead = renderAhead();
     if (!qGuiApp) return;
     static const bool joinedAtExit = [] {
@@ -281,11 +268,13 @@ void startRenderingAhead(double zoom) {
     ahead.stop = false;
     ahead.zoom = zoom;
     const qreal ratio = renderRatio();
-    ahead.worker = std::thread([ratio, zoom, &ahead] {
-        for (PictureId id : kAheadOrder) {
+    for (const PictureRow &r : kPictures)
+        shown.push_back({r.id, tk::scaled(r.size, zoom)});
+    ahead.worker = std::thread([ratio, shown = std::move(shown), &ahead] {
+        for (const ShownPicture &picture : shown) {
             if (ahead.stop)
                 return;
-            renderedImage(id, deviceSize(tk::scaled(row(id).size, zoom), ratio));
+            renderedImage(picture.id, deviceSize(picture.size, ratio));
         }
     });
 }
@@ -298,7 +287,6 @@ void initialise() {
         return;
     done = true;
     ensureResources();
-    startRenderingAhead(1.0);
     for (std::string_view file : kFontFiles) {
         const int fontId = QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
@@ -310,7 +298,9 @@ void initialise() {
         QFont::insertSubstitution(QString::fromLatin1(alias.layoutName), QString::fromLatin1(alias.bundledFamily));
 }
 
-void drawAheadAt(double zoom) { startRenderingAhead(zoom); }
+void drawAheadAt(double zoom, std::vector<ShownPicture> shown) {
+    startRenderingAhead(zoom, std::move(shown));
+}
 
 tk::PicturePtr loadPicture(PictureId id) {
     return std::make_shared<const tk::Picture>(

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <string_view>
+#include <vector>
 
 // The one place every picture, cursor, icon and font of the game is looked up,
 // so that a missing or misnamed asset fails here and nowhere else.
@@ -45,10 +46,18 @@ inline constexpr int kCursorCount = 3;
 // does nothing.
 void initialise();
 
-// Draws every picture, on a second core, at the size it takes on screens
-// zoomed by this factor, so that a screen opened at that zoom finds its
-// pictures ready. A drawing at another zoom still under way is abandoned.
-void drawAheadAt(double zoom);
+// A picture at the size, in logical pixels, at which a screen shows it.
+struct ShownPicture {
+    PictureId id;
+    QSize size;
+};
+
+// Draws pictures on a second core, so that a screen opened at this zoom finds
+// them ready: first `shown`, in that order (the pictures as the screens show
+// them at this zoom, the first screen's first), then every picture at its
+// natural size at this zoom. A drawing at another zoom still under way is
+// abandoned; asking again at the zoom being drawn changes nothing.
+void drawAheadAt(double zoom, std::vector<ShownPicture> shown = {});
 
 // A fresh instance on every call: each control owns the picture it loads.
 tk::PicturePtr loadPicture(PictureId id);
