@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace app {
 
@@ -22,23 +24,28 @@ void initialise() {
     // Lets the desktop match the running windows to the installed menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-    assets::initialise();
-    // The usual zoom, before the window knows its own: most windows open at it.
+    // First, so that the second core draws while this one loads the fonts;
+    // at the usual zoom, before the window knows its own: most windows open
+    // at it.
     assets::drawAheadAt(1.0, ui::picturesShown(1.0));
-    QApplication::setWindowIcon(assets::programIcon());
+    assets::initialise();
 }
 
 void startUp(Screens &screens, const CommandLine &commandLine, QSettings *settings) {
     screens.stage().onZoom = [](double zoom) { assets::drawAheadAt(zoom, ui::picturesShown(zoom)); };
-    // The title tune waits for the first frame: loading the synthesizer
-    // while the window is built would hold the window up. A window that
-    // never gets drawn (opened on a desktop out of sight) still gets its
-    // tune.
-    const auto beginLoadingMusic = [] {
+    // What the first frame does not need waits for it; a window that never
+    // gets drawn (opened on a desktop out of sight) gets it all the same.
+    const auto afterFirstFrame = [done = std::make_shared<bool>(false)] {
+        if (std::exchange(*done, true)) return;
+        // Loading the synthesizer while the window is built would hold the
+        // window up: the title tune starts a moment after the window shows.
         if (auto *engine = music::Engine::current()) engine->beginLoading();
+        // Every size of the icon goes to the window system, and the window
+        // manager reads them all, before it maps the window.
+        QApplication::setWindowIcon(assets::programIcon());
     };
-    screens.stage().onFirstFrame = beginLoadingMusic;
-    QTimer::singleShot(kLongestWaitForTheFirstFrame, &screens.stage(), beginLoadingMusic);
+    screens.stage().onFirstFrame = afterFirstFrame;
+    QTimer::singleShot(kLongestWaitForTheFirstFrame, &screens.stage(), afterFirstFrame);
     screens.startUp(
         {.fullScreen = commandLine.fullScreen, .scale = commandLine.scale, .settings = settings});
 }

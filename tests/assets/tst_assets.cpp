@@ -1,5 +1,6 @@
 #include "ui/assets/catalogue.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -246,6 +247,25 @@ private slots:
         const QFontInfo info(font);
         QCOMPARE(info.family(), family);
         QCOMPARE(info.bold(), bold);
+    }
+
+    // Where fonts come from fontconfig, the system's are not even listed:
+    // listing them is the slowest step before the first frame. What takes
+    // the desktop's font (tool tips) gets the dialog face.
+    void onlyTheBundledFontsAreListed() {
+#if defined(Q_OS_LINUX)
+        // Besides the bundled ones, only the generic names Qt itself adds.
+        const QStringList generic{QStringLiteral("Serif"), QStringLiteral("Sans Serif"),
+                                  QStringLiteral("Monospace")};
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(!families.isEmpty());
+        for (const QString &family : families)
+            QVERIFY2(assets::bundledFontFamilies().contains(family) || generic.contains(family),
+                     qPrintable(family));
+        QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Tahoma"));
+#else
+        QSKIP("the system's own font list is used here");
+#endif
     }
 
     // Bold must look bold: a bold face as light as the regular one leaves
