@@ -91,7 +91,8 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 void build(tk::Form &form, const ScreenLayout &layout);
 
 // Every picture the screens show, at the size each shows it on screens
-// zoomed by `zoom`: the title screen's first, each screen's topmost first.
+// zoomed by `zoom`, in the order they are painted: the title screen's first;
+// of each screen, its background, then its controls from the bottom up.
 std::vector<assets::ShownPicture> picturesShown(double zoom);
 
 const ScreenLayout &form1Layout(); // play screen

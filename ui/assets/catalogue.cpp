@@ -269,19 +269,23 @@ QImage renderedImage(PictureId id, QSize device) {
 }
 
 // Drawing the pictures is most of what stands between start and the first
-// frame, and the machine has a second core: a worker draws them, as the
-// screens show them, while the GUI thread loads fonts and builds the title
-// screen, then draws the other sizes for later.
+// frame, and the machine has a second core: workers draw them, as the
+// screens show them and in the order they are painted, while the GUI thread
+// loads fonts and builds the title screen, then draw the other sizes for
+// later.
 
 struct RenderAhead {
-    std::thread worker;
+    std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
-    double zoom = 0; // what the worker draws, or drew
+    double zoom = 0; // what the workers draw, or drew
+    std::vector<ShownPicture> shown;
+    std::atomic<size_t> next{0}; // the first of `shown` no worker has taken
 
     void finish() {
         stop = true;
-        if (worker.joinable())
+        for (std::thread &worker : workers)
             worker.join();
+        workers.clear();
     }
 };
 
@@ -290,12 +294,17 @@ RenderAhead &renderAhead() {
     return ahead;
 }
 
+// Two workers: while the GUI thread waits for the window system, as it
+// mostly does until the first paint, one decodes the background while the
+// other draws the pictures.
+constexpr int kAheadWorkers = 2;
+
 void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
     RenderAhead &ahead = renderAhead();
     if (!qGuiApp) return;
     static const bool joinedAtExit = [] {
         // Joined while the application object still exists, before anything
-        // the worker draws with is torn down.
+        // the workers draw with is torn down.
         qAddPostRoutine([] { renderAhead().finish(); });
         return true;
     }();
@@ -303,20 +312,20 @@ void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
     // The window usually opens at the zoom the start already draws at:
     // joining that drawing only to begin it again would hold up the first
     // frame.
-    if (ahead.worker.joinable() && ahead.zoom == zoom) return;
+    if (!ahead.workers.empty() && ahead.zoom == zoom) return;
     ahead.finish(); // a drawing at the old zoom is of no more use
     ahead.stop = false;
     ahead.zoom = zoom;
-    const qreal ratio = renderRatio();
     for (const PictureRow &r : kPictures)
         shown.push_back({r.id, tk::scaled(r.size, zoom)});
-    ahead.worker = std::thread([ratio, shown = std::move(shown), &ahead] {
-        for (const ShownPicture &picture : shown) {
-            if (ahead.stop)
-                return;
-            renderedImage(picture.id, deviceSize(picture.size, ratio));
-        }
-    });
+    ahead.shown = std::move(shown);
+    ahead.next = 0;
+    const qreal ratio = renderRatio();
+    for (int i = 0; i < kAheadWorkers; ++i)
+        ahead.workers.emplace_back([ratio, &ahead] {
+            for (size_t i = ahead.next++; i < ahead.shown.size() && !ahead.stop; i = ahead.next++)
+                renderedImage(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
+        });
 }
 
 } // namespace
