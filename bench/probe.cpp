@@ -385,7 +385,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
     music::testing::watchOutput(&listen);
-    music::Engine sound;
+    music::Engine sound(music::Engine::Output::Device, {}, music::Engine::Start::Later);
     app::initialise();
     Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"));
     probe.start();
