@@ -13,8 +13,9 @@
 // The synthesizer loads an instrument's samples only when a tune chooses it,
 // and chooses none for a channel up front: a note on a channel whose
 // instrument was never chosen sounds wrong or not at all. So every tune must
-// send a program change on each channel it plays, the drums' excepted, before
-// that channel's first note. This test reads the tunes' MIDI events as the
+// send a program change on each channel it plays before that channel's first
+// note. The drums' channel 10 too: with nothing chosen up front it has no
+// drum kit either, and its notes are silent. This test reads the tunes' MIDI events as the
 // synthesizer's file player sends them and checks it.
 
 static void initTunes() { Q_INIT_RESOURCE(music_tunes); }
@@ -32,7 +33,6 @@ struct ChannelEvent {
 
 constexpr quint8 kNoteOn = 0x90;
 constexpr quint8 kProgramChange = 0xc0;
-constexpr int kDrums = 9; // channel 10, whose instruments the notes choose
 
 // Reads bytes front to back; a read past the end leaves `ok` false.
 struct Cursor {
@@ -150,7 +150,7 @@ QStringList notesBeforeTheirInstrument(const std::vector<ChannelEvent> &events) 
     for (const ChannelEvent &note : events) {
         const int channel = note.status & 0x0f;
         // A note-on with velocity 0 is a note-off.
-        if ((note.status & 0xf0) != kNoteOn || note.data2 == 0 || channel == kDrums) continue;
+        if ((note.status & 0xf0) != kNoteOn || note.data2 == 0) continue;
         if (!judged.insert({note.track, channel}).second) continue;
         const bool chosen = std::any_of(events.begin(), events.end(), [&](const ChannelEvent &e) {
             if (e.status != (kProgramChange | channel)) return false;
@@ -205,7 +205,9 @@ private slots:
             << QStringList{"00903c00 003e40 00c005"} << first;
         QTest::newRow("a note-on with velocity 0 is a note-off")
             << QStringList{"00903c00 00803c40 00c005 00903c40"} << none;
-        QTest::newRow("the drums need no program") << QStringList{"00993c40"} << none;
+        QTest::newRow("the drums need a program too")
+            << QStringList{"00993c40"} << QStringList{QStringLiteral("track 1, channel 10")};
+        QTest::newRow("the drums after theirs") << QStringList{"00c900 00993c40"} << none;
         QTest::newRow("every kind of message before the program")
             << QStringList{"00a03c10 00b00764 000a40 00d010 00e00040 00c005 0006 00903c40"} << none;
         QTest::newRow("meta and system exclusive events between")
