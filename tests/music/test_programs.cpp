@@ -15,8 +15,8 @@
 // instrument was never chosen sounds wrong or not at all. So every tune must
 // send a program change on each channel it plays before that channel's first
 // note. The drums' channel 10 too: with nothing chosen up front it has no
-// drum kit either, and its notes are silent. This test reads the tunes' MIDI events as the
-// synthesizer's file player sends them and checks it.
+// drum kit either, and its notes are silent. This test reads the tunes' MIDI
+// events in the order the synthesizer's file player sends them and checks it.
 
 static void initTunes() { Q_INIT_RESOURCE(music_tunes); }
 
