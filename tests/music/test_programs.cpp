@@ -1,3 +1,5 @@
+#include "music/midireader.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@ static void initTunes() { Q_INIT_RESOURCE(music_tunes); }
 
 namespace {
 
+using music::detail::MidiReader;
+
 // One channel message of a Standard MIDI File.
 struct ChannelEvent {
     int track; // from 1, in the file's order
@@ -34,56 +38,14 @@ struct ChannelEvent {
 constexpr quint8 kNoteOn = 0x90;
 constexpr quint8 kProgramChange = 0xc0;
 
-// Reads bytes front to back; a read past the end leaves `ok` false.
-struct Cursor {
-    const uchar *at;
-    const uchar *end;
-    bool ok = true;
-
-    bool atEnd() const { return at == end; }
-    quint8 byte() {
-        if (at == end) {
-            ok = false;
-            return 0;
-        }
-        return *at++;
-    }
-    quint32 bigEndian(int bytes) {
-        quint32 v = 0;
-        while (bytes-- > 0)
-            v = (v << 8) | byte();
-        return v;
-    }
-    // A variable-length quantity, four bytes at most.
-    quint32 vlq() {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const quint8 b = byte();
-            v = (v << 7) | (b & 0x7f);
-            if (!(b & 0x80)) return v;
-        }
-        ok = false;
-        return 0;
-    }
-    Cursor take(quint32 bytes) {
-        if (bytes > static_cast<quint32>(end - at)) {
-            ok = false;
-            bytes = static_cast<quint32>(end - at);
-        }
-        const Cursor part{at, at + bytes};
-        at += bytes;
-        return part;
-    }
-};
-
-bool readTrack(Cursor in, int track, std::vector<ChannelEvent> &events) {
+bool readTrack(MidiReader in, int track, std::vector<ChannelEvent> &events) {
     quint64 tick = 0;
     quint8 running = 0;
-    while (in.ok && !in.atEnd()) {
+    while (in.ok() && !in.atEnd()) {
         tick += in.vlq();
         quint8 status = running; // a data byte first: running status
-        if (!in.atEnd() && (*in.at & 0x80)) status = in.byte();
-        if (!in.ok || !status) return false;
+        if (in.peek() & 0x80) status = in.byte();
+        if (!in.ok() || !status) return false;
 
         if (status == 0xff || status == 0xf0 || status == 0xf7) {
             // The file format ends running status at a meta or system
@@ -92,7 +54,7 @@ bool readTrack(Cursor in, int track, std::vector<ChannelEvent> &events) {
             // either reading is refused.
             running = 0;
             const quint8 type = status == 0xff ? in.byte() : 0;
-            in.take(in.vlq());
+            in.skip(in.vlq());
             if (status == 0xff && type == 0x2f) break; // end of track
         } else if (status >= 0xf0) {
             return false; // no other system message belongs in a file
@@ -105,29 +67,32 @@ bool readTrack(Cursor in, int track, std::vector<ChannelEvent> &events) {
             events.push_back({track, tick, status, data1, data2});
         }
     }
-    return in.ok;
+    return in.ok();
 }
 
 // Every channel message of a Standard MIDI File, track after track, each in
 // its track's order; nothing for a file that is not read the same way by
 // everyone.
 std::optional<std::vector<ChannelEvent>> readChannelEvents(const QByteArray &file) {
-    const auto *begin = reinterpret_cast<const uchar *>(file.constData());
-    Cursor in{begin, begin + file.size()};
-    if (in.bigEndian(4) != 0x4d546864 /* MThd */) return std::nullopt;
-    Cursor header = in.take(in.bigEndian(4));
-    header.bigEndian(2); // the format
-    const quint32 tracks = header.bigEndian(2);
-    const quint32 division = header.bigEndian(2);
-    if (!in.ok || !header.ok || tracks == 0 || division == 0 || (division & 0x8000))
+    MidiReader in(file, 0, file.size());
+    if (in.be(4) != 0x4d546864 /* MThd */) return std::nullopt;
+    const quint32 headerSize = in.be(4);
+    in.be(2); // the format
+    const quint32 tracks = in.be(2);
+    const quint32 division = in.be(2);
+    in.skip(headerSize - 6);
+    if (!in.ok() || headerSize < 6 || tracks == 0 || division == 0 || (division & 0x8000))
         return std::nullopt;
 
     std::vector<ChannelEvent> events;
     for (quint32 track = 1; track <= tracks;) {
-        const quint32 id = in.bigEndian(4);
-        const Cursor chunk = in.take(in.bigEndian(4));
-        if (!in.ok) return std::nullopt;
+        const quint32 id = in.be(4);
+        const quint32 size = in.be(4);
+        const qsizetype body = in.pos();
+        in.skip(size);
+        if (!in.ok()) return std::nullopt;
         if (id != 0x4d54726b /* MTrk */) continue; // other chunks are skipped
+        const MidiReader chunk(file, body, body + size);
         if (!readTrack(chunk, static_cast<int>(track++), events)) return std::nullopt;
     }
     return events;
