@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // Silent unless asked for, but for the one line that says why there is no
 // music: a game without a sound card is not an error worth a line.
@@ -64,6 +66,37 @@ std::atomic<music::testing::OutputWatch> g_outputWatch{nullptr};
     X(fluid_set_log_function)                                                                      \
     X(fluid_settings_getint)
 
+// Set by a test before the first engine starts; read by that engine's worker.
+std::optional<QStringList> g_libraryNamesForTests;
+
+// The names the library goes by in the usual builds, best first. The engine
+// is built against version 3 of the library's binary interface; one of
+// another version may lack a function or take other arguments, so none is
+// tried, even where the loader would find one under the bare name.
+std::vector<std::pair<QString, int>> libraryNames() {
+    std::vector<std::pair<QString, int>> names;
+    if (g_libraryNamesForTests) {
+        for (const QString &name : *g_libraryNamesForTests)
+            names.emplace_back(name, -1);
+        return names;
+    }
+#if defined(Q_OS_WIN)
+    // QLibrary leaves the version out of a name on Windows, where the builds
+    // put it into the name: libfluidsynth-3.dll from FluidSynth's own and
+    // MSYS2's builds, fluidsynth-3.dll from vcpkg's.
+    names = {{QStringLiteral("libfluidsynth-3"), -1}, {QStringLiteral("fluidsynth-3"), -1}};
+#elif defined(Q_OS_MACOS)
+    // libfluidsynth.3.dylib. The loader finds Homebrew's on Intel Macs by its
+    // name alone, but not Homebrew's on Apple silicon nor MacPorts'.
+    names = {{QStringLiteral("fluidsynth"), 3},
+             {QStringLiteral("/opt/homebrew/lib/fluidsynth"), 3},
+             {QStringLiteral("/opt/local/lib/fluidsynth"), 3}};
+#else
+    names = {{QStringLiteral("fluidsynth"), 3}}; // libfluidsynth.so.3
+#endif
+    return names;
+}
+
 struct FluidSynthApi {
 #define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
     TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_DECLARE)
@@ -73,15 +106,12 @@ struct FluidSynthApi {
     // missing.
     bool load() {
         static QLibrary library; // loaded until the process ends
-        // The names the library goes by on Linux and macOS, then on Windows.
-        const std::pair<const char *, int> names[] = {
-            {"fluidsynth", 3}, {"libfluidsynth-3", -1}, {"fluidsynth", -1}};
         bool loaded = false;
-        for (const auto &[name, version] : names) {
+        for (const auto &[name, version] : libraryNames()) {
             if (version < 0)
-                library.setFileName(QString::fromLatin1(name));
+                library.setFileName(name);
             else
-                library.setFileNameAndVersion(QString::fromLatin1(name), version);
+                library.setFileNameAndVersion(name, version);
             if ((loaded = library.load())) break;
         }
         if (!loaded) return false;
@@ -703,6 +733,11 @@ int sampleRate() { return TestAccess::sampleRate(); }
 std::optional<QString> setting(const char *name) { return TestAccess::setting(name); }
 
 void watchOutput(OutputWatch watch) { g_outputWatch = watch; }
+
+void loadFluidSynthAs(const QStringList &names) {
+    Q_ASSERT(!Engine::current());
+    g_libraryNamesForTests = names;
+}
 
 std::vector<float> renderSeconds(double seconds) {
     const auto total = static_cast<std::size_t>(std::lround(seconds * sampleRate()));

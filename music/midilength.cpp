@@ -1,4 +1,5 @@
 #include "music/engine.h"
+#include "music/midireader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,59 +8,7 @@ namespace music::detail {
 
 namespace {
 
-// Reads the file front to back; any read past the end marks it broken, so a
-// truncated or garbled file is refused instead of misread.
-class Reader {
-public:
-    Reader(const QByteArray &data, qsizetype begin, qsizetype end)
-        : m_data(data), m_pos(begin), m_end(end) {}
-
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos >= m_end; }
-    qsizetype pos() const { return m_pos; }
-
-    quint8 byte() {
-        if (m_pos >= m_end) {
-            m_ok = false;
-            return 0;
-        }
-        return static_cast<quint8>(m_data[m_pos++]);
-    }
-    quint8 peek() const { return m_pos < m_end ? static_cast<quint8>(m_data[m_pos]) : 0; }
-    quint32 be(int bytes) {
-        quint32 v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v = (v << 8) | byte();
-        return v;
-    }
-    // Variable-length quantity: at most four bytes by the file format.
-    quint32 vlq() {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const quint8 b = byte();
-            v = (v << 7) | (b & 0x7f);
-            if (!(b & 0x80)) return v;
-        }
-        m_ok = false;
-        return 0;
-    }
-    void skip(quint32 n) {
-        if (n > static_cast<quint32>(m_end - m_pos)) {
-            m_ok = false;
-            m_pos = m_end;
-            return;
-        }
-        m_pos += n;
-    }
-
-private:
-    const QByteArray &m_data;
-    qsizetype m_pos;
-    qsizetype m_end;
-    bool m_ok = true;
-};
-
-std::optional<quint64> trackLength(Reader &r) {
+std::optional<quint64> trackLength(MidiReader &r) {
     quint64 ticks = 0;
     quint8 running = 0;
     while (!r.atEnd()) {
@@ -93,7 +42,7 @@ std::optional<quint64> trackLength(Reader &r) {
 } // namespace
 
 std::optional<int> midiLength(const QByteArray &data) {
-    Reader head(data, 0, data.size());
+    MidiReader head(data, 0, data.size());
     if (head.be(4) != 0x4d546864 /* MThd */) return std::nullopt;
     const quint32 headerSize = head.be(4);
     head.be(2); // format
@@ -107,7 +56,7 @@ std::optional<int> midiLength(const QByteArray &data) {
     quint64 longest = 0;
     qsizetype pos = head.pos();
     for (quint32 found = 0; found < tracks;) {
-        Reader chunk(data, pos, data.size());
+        MidiReader chunk(data, pos, data.size());
         const quint32 id = chunk.be(4);
         const quint32 size = chunk.be(4);
         if (!chunk.ok() || size > static_cast<quint32>(data.size() - chunk.pos()))
@@ -117,7 +66,7 @@ std::optional<int> midiLength(const QByteArray &data) {
         if (id != 0x4d54726b /* MTrk */)
             continue; // unknown chunks are skipped, as the file format asks
         ++found;
-        Reader track(data, body, pos);
+        MidiReader track(data, body, pos);
         const auto length = trackLength(track);
         if (!length) return std::nullopt;
         longest = std::max(longest, *length);

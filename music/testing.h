@@ -10,6 +10,7 @@
 // function here works on the engine of the moment, which must exist.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -41,5 +42,11 @@ std::optional<QString> setting(const char *name);
 // it goes; nothing stops it. For the benchmarks' ears.
 using OutputWatch = void (*)(const float *left, const float *right, int frames);
 void watchOutput(OutputWatch watch);
+
+// Has the engines load the FluidSynth library under these names instead of
+// the usual ones: a name that loads nothing, or a library without
+// FluidSynth's functions, stands for a machine without FluidSynth. Only before
+// the process's first engine, which loads the library for the whole process.
+void loadFluidSynthAs(const QStringList &names);
 
 } // namespace music::testing
