@@ -12,11 +12,26 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace app {
 
 namespace {
+
 constexpr std::chrono::milliseconds kLongestWaitForTheFirstFrame{500};
+
+// Every picture as the screens show it at `zoom`, the title screen's, which
+// the first frame needs, first.
+void drawAhead(double zoom) {
+    std::vector<assets::ShownPicture> shown = ui::picturesShown(ui::form2Layout(), zoom);
+    const std::size_t title = shown.size();
+    for (const ui::ScreenLayout *later : {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
+        const auto more = ui::picturesShown(*later, zoom);
+        shown.insert(shown.end(), more.begin(), more.end());
+    }
+    assets::drawAheadAt(zoom, std::move(shown), title);
+}
+
 } // namespace
 
 void initialise() {
@@ -27,21 +42,21 @@ void initialise() {
     // First, so that the second core draws while this one loads the fonts;
     // at the usual zoom, before the window knows its own: most windows open
     // at it.
-    assets::drawAheadAt(1.0, ui::picturesShown(1.0));
+    drawAhead(1.0);
     assets::initialise();
 }
 
 void startUp(Screens &screens, const CommandLine &commandLine, QSettings *settings) {
-    screens.stage().onZoom = [](double zoom) { assets::drawAheadAt(zoom, ui::picturesShown(zoom)); };
+    screens.stage().onZoom = drawAhead;
     // What the first frame does not need waits for it; a window that never
     // gets drawn (opened on a desktop out of sight) gets it all the same.
     const auto afterFirstFrame = [done = std::make_shared<bool>(false)] {
         if (std::exchange(*done, true)) return;
+        assets::firstFrameIsOut();
         // Loading the synthesizer while the window is built would hold the
         // window up: the title tune starts a moment after the window shows.
         if (auto *engine = music::Engine::current()) engine->beginLoading();
-        // Every size of the icon goes to the window system, and the window
-        // manager reads them all, before it maps the window.
+        // Drawn in four sizes, which the first frame can do without.
         QApplication::setWindowIcon(assets::programIcon());
     };
     screens.stage().onFirstFrame = afterFirstFrame;

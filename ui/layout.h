@@ -90,10 +90,10 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 // the first control that takes it.
 void build(tk::Form &form, const ScreenLayout &layout);
 
-// Every picture the screens show, at the size each shows it on screens
-// zoomed by `zoom`, in the order they are painted: the title screen's first;
-// of each screen, its background, then its controls from the bottom up.
-std::vector<assets::ShownPicture> picturesShown(double zoom);
+// Every picture a screen shows, at the size it shows it when zoomed by
+// `zoom`, in the order they are painted: the background, then the controls
+// from the bottom up.
+std::vector<assets::ShownPicture> picturesShown(const ScreenLayout &layout, double zoom);
 
 const ScreenLayout &form1Layout(); // play screen
 const ScreenLayout &form2Layout(); // title screen

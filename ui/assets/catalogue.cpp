@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -279,10 +280,28 @@ struct RenderAhead {
     std::atomic<bool> stop{false};
     double zoom = 0; // what the workers draw, or drew
     std::vector<ShownPicture> shown;
-    std::atomic<size_t> next{0}; // the first of `shown` no worker has taken
+    std::size_t beforeFirstFrame = 0; // how many of `shown` the first frame needs
+    std::atomic<std::size_t> next{0}; // the first of `shown` no worker has taken
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool frameOut = false; // the program's first frame has gone out
+
+    // Until the first frame is out, the pictures it does not need would only
+    // take the cores it needs.
+    bool mayDraw(std::size_t i) {
+        if (i < beforeFirstFrame) return !stop;
+        std::unique_lock guard(lock);
+        changed.wait(guard, [this] { return frameOut || stop; });
+        return !stop;
+    }
 
     void finish() {
-        stop = true;
+        {
+            std::lock_guard guard(lock);
+            stop = true;
+        }
+        changed.notify_all();
         for (std::thread &worker : workers)
             worker.join();
         workers.clear();
@@ -299,7 +318,7 @@ RenderAhead &renderAhead() {
 // other draws the pictures.
 constexpr int kAheadWorkers = 2;
 
-void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
+void startRenderingAhead(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
     RenderAhead &ahead = renderAhead();
     if (!qGuiApp) return;
     static const bool joinedAtExit = [] {
@@ -316,6 +335,7 @@ void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
     ahead.finish(); // a drawing at the old zoom is of no more use
     ahead.stop = false;
     ahead.zoom = zoom;
+    ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
     for (const PictureRow &r : kPictures)
         shown.push_back({r.id, tk::scaled(r.size, zoom)});
     ahead.shown = std::move(shown);
@@ -323,7 +343,8 @@ void startRenderingAhead(double zoom, std::vector<ShownPicture> shown) {
     const qreal ratio = renderRatio();
     for (int i = 0; i < kAheadWorkers; ++i)
         ahead.workers.emplace_back([ratio, &ahead] {
-            for (size_t i = ahead.next++; i < ahead.shown.size() && !ahead.stop; i = ahead.next++)
+            for (std::size_t i = ahead.next++; i < ahead.shown.size() && ahead.mayDraw(i);
+                 i = ahead.next++)
                 renderedImage(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
         });
 }
@@ -356,8 +377,17 @@ void initialise() {
     }
 }
 
-void drawAheadAt(double zoom, std::vector<ShownPicture> shown) {
-    startRenderingAhead(zoom, std::move(shown));
+void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
+    startRenderingAhead(zoom, std::move(shown), beforeFirstFrame);
+}
+
+void firstFrameIsOut() {
+    RenderAhead &ahead = renderAhead();
+    {
+        std::lock_guard guard(ahead.lock);
+        ahead.frameOut = true;
+    }
+    ahead.changed.notify_all();
 }
 
 tk::PicturePtr loadPicture(PictureId id) {

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,12 +54,18 @@ struct ShownPicture {
     QSize size;
 };
 
-// Draws pictures on a second core, so that a screen opened at this zoom finds
-// them ready: first `shown`, in that order (the pictures as the screens show
-// them at this zoom, the first screen's first), then every picture at its
-// natural size at this zoom. A drawing at another zoom still under way is
-// abandoned; asking again at the zoom being drawn changes nothing.
-void drawAheadAt(double zoom, std::vector<ShownPicture> shown = {});
+// Draws pictures on the other cores, so that a screen opened at this zoom
+// finds them ready: first `shown`, in that order (the pictures as the screens
+// show them at this zoom, in the order they are painted, the first screen's
+// first), then every picture at its natural size at this zoom. Until
+// firstFrameIsOut(), only the first `beforeFirstFrame` of `shown` are drawn:
+// the rest would take the cores the first frame needs. A drawing at another
+// zoom still under way is abandoned; asking again at the zoom being drawn
+// changes nothing.
+void drawAheadAt(double zoom, std::vector<ShownPicture> shown = {},
+                 std::size_t beforeFirstFrame = SIZE_MAX);
+// The program's first frame has gone out: drawing ahead goes on beyond it.
+void firstFrameIsOut();
 
 // A fresh instance on every call: each control owns the picture it loads.
 tk::PicturePtr loadPicture(PictureId id);
