@@ -50,12 +50,12 @@ inline void report(const char *key) {
 // as well as the first paint of a whole window.
 class PaintWatch : public QObject {
 public:
-    // `target` tells which top-level windows count; `done` gets the time.
+    // `target` tells which painted widgets count; `done` gets the time.
     PaintWatch(std::function<bool(QWidget *)> target, std::function<void(long long)> done)
         : m_target(std::move(target)), m_done(std::move(done)) {
         QCoreApplication::instance()->installEventFilter(this);
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                this, &PaintWatch::settled);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &PaintWatch::settled);
     }
 
     // Waits for the next paint; before the first call to arm() the watch is
@@ -68,8 +68,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (m_armed && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QWidget *window = static_cast<QWidget *>(watched)->window();
-            if (m_target(window)) m_painted = window;
+            QWidget *widget = static_cast<QWidget *>(watched);
+            if (m_target(widget)) m_painted = widget->window();
         }
         return false;
     }

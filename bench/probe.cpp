@@ -102,8 +102,11 @@ void after(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, st
 class Probe {
 public:
     explicit Probe(QString scenario) : m_scenario(std::move(scenario)) {
-        m_watch = new bench::PaintWatch([this](QWidget *w) { return w == m_target; },
-                                        [this](long long t) { painted(t); });
+        // The screens are shown inside one window: a paint counts when it is
+        // of the screen watched or of one of its controls.
+        m_watch = new bench::PaintWatch(
+            [this](QWidget *w) { return m_target && (w == m_target || m_target->isAncestorOf(w)); },
+            [this](long long t) { painted(t); });
     }
 
     void start() {
