@@ -1,6 +1,10 @@
 #include "music/engine.h"
 #include "music/testing.h"
 
+#if defined(TANABRILLA_PULSE_STREAM)
+#include "music/pulsestream.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -182,18 +186,27 @@ void quietenAlsa() {
 #endif
 }
 
-// Named explicitly, in order: left to itself the synthesizer would pick the
-// first driver it was built with, which on Linux may be JACK and may try to
-// start a JACK server.
-QStringList audioDrivers() {
+// The outputs tried, in order. The synthesizer's drivers are named
+// explicitly: left to itself it would pick the first it was built with, which
+// on Linux may be JACK and may try to start a JACK server.
+const QString kOwnStream = QStringLiteral("own PulseAudio stream");
+
+QStringList audioOutputs() {
 #if defined(Q_OS_WIN)
     return {QStringLiteral("wasapi"), QStringLiteral("dsound"), QStringLiteral("waveout")};
 #elif defined(Q_OS_MACOS)
     return {QStringLiteral("coreaudio")};
+#elif defined(TANABRILLA_PULSE_STREAM)
+    // The synthesizer's own PulseAudio driver would fail where ours does.
+    return {kOwnStream, QStringLiteral("alsa")};
 #else
     return {QStringLiteral("pulseaudio"), QStringLiteral("alsa")};
 #endif
 }
+
+// A play on an open output waits for at most one block, 23 ms at 44.1 kHz:
+// the output asks for the next block when the one before it starts to sound.
+constexpr int kBlockFrames = 1024;
 
 void configure(fluid_settings_t *s) {
     api->fluid_settings_setint(s, "synth.cpu-cores", 1);
@@ -202,13 +215,11 @@ void configure(fluid_settings_t *s) {
     // Resetting the synthesizer at a tune's end would also cut off whatever
     // another player is sounding.
     api->fluid_settings_setint(s, "player.reset-synth", 0);
-    // Every period wakes the audio thread and the sound server's client
-    // thread several times, which costs more CPU than the synthesis itself:
-    // 1024 frames halve what 512 cost. A play on a closed output is rendered
-    // at once; on an open one it waits for at most one period, 23 ms. The
-    // chorus, which the trumpet of the right-answer tune needs, costs as much
-    // again; it stays.
-    api->fluid_settings_setint(s, "audio.period-size", 1024);
+    // For the synthesizer's own drivers: every period wakes their audio
+    // thread, and 1024 frames cost half what 512 do. The chorus, which the
+    // trumpet of the right-answer tune needs, costs as much as the rest of
+    // the synthesis; it stays.
+    api->fluid_settings_setint(s, "audio.period-size", kBlockFrames);
     api->fluid_settings_setint(s, "audio.periods", 4);
     // The role is in the environment already; left to itself the driver
     // would write its own into the environment at every opening, from the
@@ -244,10 +255,21 @@ constexpr double kLinger = 0.25;
 struct Engine::Fluid {
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
-    // The worker's own, opened and closed outside the lock; the first driver
+    // The output: one of the synthesizer's drivers or a stream of our own.
+    // The worker's own, opened and closed outside the lock; the first output
     // that opens is the one reopened on every later play.
     fluid_audio_driver_t *driver = nullptr;
-    QString driverName;
+#if defined(TANABRILLA_PULSE_STREAM)
+    std::unique_ptr<detail::PulseStream> stream;
+#endif
+    QString outputName;
+
+    bool outputOpen() const {
+#if defined(TANABRILLA_PULSE_STREAM)
+        if (stream) return true;
+#endif
+        return driver != nullptr;
+    }
 
     Fluid() : settings(api->new_fluid_settings()) {
         if (!settings) return;
@@ -255,6 +277,9 @@ struct Engine::Fluid {
         synth = api->new_fluid_synth(settings);
     }
     ~Fluid() {
+#if defined(TANABRILLA_PULSE_STREAM)
+        stream.reset();
+#endif
         if (driver) api->delete_fluid_audio_driver(driver);
         if (synth) api->delete_fluid_synth(synth);
         if (settings) api->delete_fluid_settings(settings);
@@ -550,27 +575,41 @@ void Engine::run() {
 // With the lock held, on the worker; returns with it held.
 void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
     Fluid &fluid = *m_fluid; // only the worker replaces it
+    const QStringList outputs =
+        fluid.outputName.isEmpty() ? audioOutputs() : QStringList{fluid.outputName};
+    [[maybe_unused]] const int rate = m_sampleRate;
     guard.unlock();
     fluid_audio_driver_t *driver = nullptr;
-    if (!fluid.driverName.isEmpty()) {
-        driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
-    } else {
-        // Each driver tried once, in order.
-        for (const QString &name : audioDrivers()) {
+#if defined(TANABRILLA_PULSE_STREAM)
+    std::unique_ptr<detail::PulseStream> stream;
+#endif
+    QString opened;
+    for (const QString &name : outputs) {
+#if defined(TANABRILLA_PULSE_STREAM)
+        if (name == kOwnStream) {
+            stream = detail::PulseStream::open(
+                rate, kBlockFrames,
+                [this](int len, float *left, float *right) { renderOut(len, left, right); });
+            if (stream) opened = name;
+        } else
+#endif
+        {
             api->fluid_settings_setstr(fluid.settings, "audio.driver", qPrintable(name));
             driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
-            if (driver) {
-                fluid.driverName = name;
-                break;
-            }
+            if (driver) opened = name;
         }
+        if (!opened.isEmpty()) break;
     }
     guard.lock();
     fluid.driver = driver;
+#if defined(TANABRILLA_PULSE_STREAM)
+    fluid.stream = std::move(stream);
+#endif
     if (m_state == State::Ending) return;
-    if (driver) {
+    if (!opened.isEmpty()) {
+        fluid.outputName = opened;
         m_state = State::OutputOpen;
-    } else if (fluid.driverName.isEmpty()) {
+    } else if (fluid.outputName.isEmpty()) {
         becomeSilent(); // no output at all on this machine
     } else {
         m_outputWanted = false; // the players stay silent until the next play
@@ -579,11 +618,17 @@ void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
 
 // With the lock held, on the worker; returns with it held.
 void Engine::closeOutput(std::unique_lock<std::mutex> &guard) {
-    if (m_fluid && m_fluid->driver) {
+    if (m_fluid && m_fluid->outputOpen()) {
         fluid_audio_driver_t *driver = std::exchange(m_fluid->driver, nullptr);
+#if defined(TANABRILLA_PULSE_STREAM)
+        std::unique_ptr<detail::PulseStream> stream = std::move(m_fluid->stream);
+#endif
         guard.unlock();
-        // Waits for the audio thread to finish its block.
-        api->delete_fluid_audio_driver(driver);
+        // Each waits for its thread to finish its block.
+#if defined(TANABRILLA_PULSE_STREAM)
+        stream.reset();
+#endif
+        if (driver) api->delete_fluid_audio_driver(driver);
         guard.lock();
     }
     if (m_state == State::OutputOpen) m_state = State::Ready;
@@ -629,20 +674,21 @@ void Engine::renderLocked(int len, float *left, float *right) {
     }
 }
 
-// On the audio thread.
-int Engine::render(void *data, int len, int, float **, int nout, float **out) {
-    if (nout < 2) return FLUID_OK;
-    auto *self = static_cast<Engine *>(data);
-    std::fill_n(out[0], len, 0.0f);
-    std::fill_n(out[1], len, 0.0f);
+// On the output's thread.
+void Engine::renderOut(int len, float *left, float *right) {
+    std::fill_n(left, len, 0.0f);
+    std::fill_n(right, len, 0.0f);
     {
-        std::lock_guard guard(self->m_lock);
+        std::lock_guard guard(m_lock);
         // Once ending, the zeroed buffers go out: silence.
-        if (self->m_state != State::Ending && self->m_fluid)
-            self->renderLocked(len, out[0], out[1]);
+        if (m_state != State::Ending && m_fluid) renderLocked(len, left, right);
     }
-    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed))
-        watch(out[0], out[1], len);
+    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed)) watch(left, right, len);
+}
+
+// On the synthesizer's audio thread.
+int Engine::render(void *self, int len, int, float **, int nout, float **out) {
+    if (nout >= 2) static_cast<Engine *>(self)->renderOut(len, out[0], out[1]);
     return FLUID_OK;
 }
 
@@ -664,6 +710,12 @@ struct TestAccess {
         Engine &e = engine();
         std::lock_guard guard(e.m_lock);
         return e.m_outputWanted || e.m_state == Engine::State::OutputOpen;
+    }
+
+    static QString outputName() {
+        Engine &e = engine();
+        std::lock_guard guard(e.m_lock);
+        return e.m_fluid ? e.m_fluid->outputName : QString();
     }
 
     static int sampleRate() {
@@ -729,6 +781,8 @@ bool waitUntilReady() {
 bool outputOpen() { return TestAccess::outputOpen(); }
 
 int sampleRate() { return TestAccess::sampleRate(); }
+
+QString outputName() { return TestAccess::outputName(); }
 
 std::optional<QString> setting(const char *name) { return TestAccess::setting(name); }
 

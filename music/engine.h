@@ -61,10 +61,13 @@ QString firstSoundFont(const QStringList &candidates);
 //  - the engine's worker thread, started by the constructor and joined by the
 //    destructor, loads the SoundFont and then opens and closes the audio
 //    output as asked; it waits on a condition and wakes nothing meanwhile;
-//  - the audio thread, started and joined by the synthesizer's driver, which
-//    only the worker opens and closes, renders through render().
-// One lock guards the synthesizer and every member below it; the driver is
-// opened and closed outside it, since closing waits for the audio thread,
+//  - the output's thread, which renders every block through renderOut():
+//    the audio thread of one of the synthesizer's drivers or, on Linux, the
+//    sound server's client thread of a stream of our own (pulsestream.h);
+//    the output starts and joins it, and only the worker opens and closes
+//    the output.
+// One lock guards the synthesizer and every member below it; the output is
+// opened and closed outside it, since closing waits for the output's thread,
 // which needs the lock to finish its block.
 class Engine : public QObject {
     Q_OBJECT
@@ -134,6 +137,7 @@ private:
     void becomeSilent();
     void wantOutput();
     void renderLocked(int len, float *left, float *right);
+    void renderOut(int len, float *left, float *right);
     static int render(void *self, int len, int, float **, int nout, float **out);
 
     const bool m_offline;
@@ -144,7 +148,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed; // any of the members below
     State m_state = State::Loading;
-    bool m_go = false; // loading may begin
+    bool m_go = false;              // loading may begin
     std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
     std::set<detail::FluidDeck *> m_decks;
     QString m_soundFont;

@@ -34,6 +34,11 @@ int sampleRate();
 // whether renderSeconds() advances the synthesizer, which it does only then.
 bool outputOpen();
 
+// The audio output the engine opened last: "own PulseAudio stream", or the
+// name of one of the synthesizer's drivers ("alsa", "wasapi"...); empty
+// until one opens.
+QString outputName();
+
 // A setting of the synthesizer as text; nothing before loading, without a
 // synthesizer, or for a setting it does not know.
 std::optional<QString> setting(const char *name);

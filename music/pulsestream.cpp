@@ -1,0 +1,184 @@
+#include "music/pulsestream.h"
+
+#include <QLibrary>
+
+// Types and constants only: the library itself is loaded at run time.
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace music::detail {
+
+namespace {
+
+// Every function of the client library the stream calls.
+#define TANABRILLA_PULSE_FUNCTIONS(X)                                                              \
+    X(pa_threaded_mainloop_new)                                                                    \
+    X(pa_threaded_mainloop_free)                                                                   \
+    X(pa_threaded_mainloop_start)                                                                  \
+    X(pa_threaded_mainloop_stop)                                                                   \
+    X(pa_threaded_mainloop_lock)                                                                   \
+    X(pa_threaded_mainloop_unlock)                                                                 \
+    X(pa_threaded_mainloop_wait)                                                                   \
+    X(pa_threaded_mainloop_signal)                                                                 \
+    X(pa_threaded_mainloop_get_api)                                                                \
+    X(pa_context_new)                                                                              \
+    X(pa_context_unref)                                                                            \
+    X(pa_context_connect)                                                                          \
+    X(pa_context_disconnect)                                                                       \
+    X(pa_context_get_state)                                                                        \
+    X(pa_context_set_state_callback)                                                               \
+    X(pa_stream_new)                                                                               \
+    X(pa_stream_unref)                                                                             \
+    X(pa_stream_connect_playback)                                                                  \
+    X(pa_stream_disconnect)                                                                        \
+    X(pa_stream_get_state)                                                                         \
+    X(pa_stream_set_state_callback)                                                                \
+    X(pa_stream_set_write_callback)                                                                \
+    X(pa_stream_begin_write)                                                                       \
+    X(pa_stream_write)
+
+struct PulseApi {
+#define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
+    TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_DECLARE)
+#undef TANABRILLA_DECLARE
+
+    bool load() {
+        static QLibrary library(QStringLiteral("pulse"), 0); // libpulse.so.0, kept loaded
+        if (!library.load()) return false;
+        bool complete = true;
+#define TANABRILLA_RESOLVE(name)                                                                   \
+    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                               \
+    complete = complete && name;
+        TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_RESOLVE)
+#undef TANABRILLA_RESOLVE
+        return complete;
+    }
+};
+
+const PulseApi *pulseApi() {
+    static PulseApi table;
+    static const bool loaded = table.load();
+    return loaded ? &table : nullptr;
+}
+
+constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+// The server asks for a block and the few frames its clock has drifted by,
+// or for two blocks at the start: each request is rendered in one go.
+constexpr int kBlocksAtOnce = 4;
+
+} // namespace
+
+struct PulseStream::Handles {
+    const PulseApi *pa = nullptr;
+    pa_threaded_mainloop *loop = nullptr;
+    pa_context *context = nullptr;
+    pa_stream *stream = nullptr;
+};
+
+struct PulseCallbacks {
+    // Any change of state wakes the thread that waits for the connection.
+    static void contextChanged(pa_context *, void *loop) { signal(loop); }
+    static void streamChanged(pa_stream *, void *loop) { signal(loop); }
+    static void signal(void *loop) {
+        pulseApi()->pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+    }
+    static void write(pa_stream *, std::size_t bytes, void *self) {
+        static_cast<PulseStream *>(self)->fill(bytes);
+    }
+};
+
+PulseStream::PulseStream(Render render, int blockFrames)
+    : m_render(std::move(render)), m_handles(std::make_unique<Handles>()),
+      m_capacity(kBlocksAtOnce * blockFrames),
+      m_left(std::make_unique<float[]>(static_cast<std::size_t>(m_capacity))),
+      m_right(std::make_unique<float[]>(static_cast<std::size_t>(m_capacity))) {}
+
+std::unique_ptr<PulseStream> PulseStream::open(int sampleRate, int blockFrames, Render render) {
+    const PulseApi *pa = pulseApi();
+    if (!pa) return nullptr;
+    std::unique_ptr<PulseStream> out(new PulseStream(std::move(render), blockFrames));
+    Handles &h = *out->m_handles;
+    h.pa = pa;
+    if (!(h.loop = pa->pa_threaded_mainloop_new())) return nullptr;
+    // The name and the icon come from the environment, set by the engine.
+    h.context = pa->pa_context_new(pa->pa_threaded_mainloop_get_api(h.loop), "Tanabrilla");
+    if (!h.context) return nullptr;
+    pa->pa_context_set_state_callback(h.context, &PulseCallbacks::contextChanged, h.loop);
+    if (pa->pa_context_connect(h.context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
+        pa->pa_threaded_mainloop_start(h.loop) < 0)
+        return nullptr;
+
+    pa->pa_threaded_mainloop_lock(h.loop);
+    bool ready = false;
+    for (pa_context_state_t s; PA_CONTEXT_IS_GOOD(s = pa->pa_context_get_state(h.context));) {
+        if ((ready = s == PA_CONTEXT_READY)) break;
+        pa->pa_threaded_mainloop_wait(h.loop);
+    }
+    if (ready) {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(sampleRate), 2};
+        h.stream = pa->pa_stream_new(h.context, "Tanabrilla", &spec, nullptr);
+        ready = h.stream != nullptr;
+    }
+    if (ready) {
+        // One block buffered while the next is asked for, and asked for
+        // whole: a play is heard at most one block later, and each block
+        // wakes the client thread once.
+        const auto block = static_cast<uint32_t>(blockFrames * kFrameBytes);
+        const pa_buffer_attr attr{static_cast<uint32_t>(-1), 2 * block, block, block,
+                                  static_cast<uint32_t>(-1)};
+        pa->pa_stream_set_state_callback(h.stream, &PulseCallbacks::streamChanged, h.loop);
+        pa->pa_stream_set_write_callback(h.stream, &PulseCallbacks::write, out.get());
+        ready = pa->pa_stream_connect_playback(h.stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                               nullptr) == 0;
+        for (pa_stream_state_t s;
+             ready && PA_STREAM_IS_GOOD(s = pa->pa_stream_get_state(h.stream));) {
+            if (s == PA_STREAM_READY) break;
+            pa->pa_threaded_mainloop_wait(h.loop);
+        }
+        ready = ready && pa->pa_stream_get_state(h.stream) == PA_STREAM_READY;
+    }
+    pa->pa_threaded_mainloop_unlock(h.loop);
+    if (!ready) return nullptr;
+    return out;
+}
+
+PulseStream::~PulseStream() {
+    Handles &h = *m_handles;
+    if (!h.loop) return;
+    // Joins the client thread; from here the handles are ours alone.
+    h.pa->pa_threaded_mainloop_stop(h.loop);
+    if (h.stream) {
+        h.pa->pa_stream_disconnect(h.stream);
+        h.pa->pa_stream_unref(h.stream);
+    }
+    if (h.context) {
+        h.pa->pa_context_disconnect(h.context);
+        h.pa->pa_context_unref(h.context);
+    }
+    h.pa->pa_threaded_mainloop_free(h.loop);
+}
+
+void PulseStream::fill(std::size_t bytes) {
+    const PulseApi &pa = *m_handles->pa;
+    pa_stream *stream = m_handles->stream;
+    while (bytes >= kFrameBytes) {
+        void *data = nullptr;
+        std::size_t size = bytes;
+        if (pa.pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
+        const int frames = static_cast<int>(
+            std::min({size / kFrameBytes, bytes / kFrameBytes, std::size_t(m_capacity)}));
+        if (frames == 0) return;
+        m_render(frames, m_left.get(), m_right.get());
+        auto *out = static_cast<float *>(data);
+        for (int i = 0; i < frames; ++i) {
+            out[2 * i] = m_left[i];
+            out[2 * i + 1] = m_right[i];
+        }
+        const std::size_t written = std::size_t(frames) * kFrameBytes;
+        if (pa.pa_stream_write(stream, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        bytes -= written;
+    }
+}
+
+} // namespace music::detail
