@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // -- What comes out of the synthesizer ----------------------------------------
@@ -103,9 +104,14 @@ class Probe {
 public:
     explicit Probe(QString scenario) : m_scenario(std::move(scenario)) {
         // The screens are shown inside one window: a paint counts when it is
-        // of the screen watched or of one of its controls.
+        // of the screen watched or of one of its controls. While none is
+        // watched, the play screen is, from the moment it comes into being:
+        // the click that opens it may paint it before it returns.
         m_watch = new bench::PaintWatch(
-            [this](QWidget *w) { return m_target && (w == m_target || m_target->isAncestorOf(w)); },
+            [this](QWidget *w) {
+                QWidget *screen = m_target ? m_target : play();
+                return screen && (w == screen || screen->isAncestorOf(w));
+            },
             [this](long long t) { painted(t); });
     }
 
@@ -226,7 +232,7 @@ private:
 
     // The title label clicked; `then` gets the time to the play screen's
     // first complete paint. The play screen comes into being while the click
-    // is handled and paints only once the event loop runs again.
+    // is handled; the paint watch finds it from then on.
     void switchToPlay(std::function<void(long long)> then) {
         m_target = nullptr;
         m_watch->arm();
@@ -351,7 +357,7 @@ private:
 
     void latency(int tune, int done) {
         constexpr int kPlays = 11;
-        if (tune == static_cast<int>(m_tunes.size())) return report("ready");
+        if (tune == static_cast<int>(m_tunes.size())) return latencyOpen();
         if (done == kPlays) return latency(tune + 1, 0);
         auto *player = new music::Player(m_tunes[tune]);
         g_firstSound = 0;
@@ -370,6 +376,48 @@ private:
             whenReleased([this, tune, done] { latency(tune, done + 1); });
             return true;
         });
+    }
+
+    // The right-answer tune played while the title tune keeps the output
+    // open, as in the game: the play waits for the output's next block. Its
+    // first note is on its first tick, so the time is to the first block
+    // that moves it; the plays fall at every point of the output's period.
+    // The first play comes 2.5 s after the title tune starts: here a tune
+    // played sooner does not begin until about 2 s after that start, a delay
+    // no child meets, since no answer comes that fast.
+    void latencyOpen() {
+        constexpr int kPlays = 21;
+        auto *title = new music::Player(m_tunes[0]);
+        auto *right = new music::Player(m_tunes[1]);
+        title->open();
+        music::keepLooping(*title);
+        title->play();
+        right->open();
+        auto next = std::make_shared<std::function<void(int)>>();
+        // The timers hold the steps; a step holds itself only weakly.
+        *next = [title, right, weak = std::weak_ptr(next)](int done) {
+            const auto next = weak.lock();
+            if (done == kPlays) {
+                delete right;
+                delete title;
+                return report("ready");
+            }
+            right->setFrom(0);
+            const long long t0 = nowNs();
+            right->play();
+            poll(1, [right, t0, next, done] {
+                if (right->position() == 0) {
+                    if (nowNs() - t0 < 5'000'000'000LL) return false;
+                    report("latency_timeout");
+                } else {
+                    report("latency_open", nowNs() - t0);
+                }
+                right->stop();
+                after(100 + 7 * done, [next, done] { (*next)(done + 1); });
+                return true;
+            });
+        };
+        after(2500, [next] { (*next)(0); });
     }
 
     QString m_scenario;

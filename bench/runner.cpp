@@ -560,6 +560,14 @@ int main(int argc, char **argv) {
                 what + " (" + std::to_string(lat.lines[key].size()) + " plays)",
             "-", fmt(m), "-", "<= 30 ms", m <= 30);
     }
+    {
+        const std::vector<double> open = ms(lat.lines["latency_open"]);
+        const double worst = open.empty() ? NAN : *std::max_element(open.begin(), open.end());
+        row("audio latency: play to the tune's first block, output open (title tune playing), "
+            "right-answer tune (" +
+                std::to_string(open.size()) + " plays; median, max)",
+            "-", fmt(median(open)) + ", max " + fmt(worst), "-", "max <= 30 ms", worst <= 30);
+    }
 
     // -- Idle, memory, and a tune playing.
     std::fprintf(stderr, "idle (%d rounds of %d s)...\n", runs, idleSeconds);

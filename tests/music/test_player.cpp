@@ -107,6 +107,42 @@ private slots:
         QVERIFY(player.position() > halted);
     }
 
+    // A play is heard from the next block the output renders, whatever the
+    // player did before and whatever else sounds: the right-answer tune comes
+    // with the right answer.
+    void aPlayStartsWithTheNextBlock_data() {
+        QTest::addColumn<bool>("otherSounds");  // a looping tune plays meanwhile
+        QTest::addColumn<double>("stoppedFor"); // < 0: never played before
+        QTest::newRow("first play") << false << -1.0;
+        QTest::newRow("first play, another tune sounding") << true << -1.0;
+        QTest::newRow("again, soon after a stop") << false << 0.1;
+        QTest::newRow("again, soon after a stop, another tune sounding") << true << 0.1;
+        QTest::newRow("again, a while after a stop") << false << 1.0;
+    }
+    void aPlayStartsWithTheNextBlock() {
+        QFETCH(bool, otherSounds);
+        QFETCH(double, stoppedFor);
+        Player other(QStringLiteral("corvello20.mid"));
+        if (otherSounds) {
+            other.open();
+            music::keepLooping(other);
+            other.play();
+        }
+        Player player(QStringLiteral("corvello10.mid"));
+        player.open();
+        music::testing::renderSeconds(0.5);
+        if (stoppedFor >= 0) {
+            player.play();
+            music::testing::renderSeconds(0.1);
+            player.stop();
+            music::testing::renderSeconds(stoppedFor);
+            player.setFrom(0);
+        }
+        player.play();
+        music::testing::renderSeconds(0.03);
+        QVERIFY2(player.position() > 0, "the tune has not moved");
+    }
+
     void playWhilePlayingGoesOnUnlessGivenAStartPoint() {
         Player player(QStringLiteral("corvello20.mid"));
         player.open();
