@@ -10,6 +10,13 @@
 #include <QSettings>
 #include <QShortcut>
 
+#if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 #include <algorithm>
 
 namespace tk {
@@ -185,6 +192,19 @@ void Stage::toggleFullScreen() {
     }
 }
 
+// The frame is sent, but an X server draws it only when it gets round to it:
+// work started now would compete with it for the processor, and the window
+// would stay empty the longer. One round trip waits until the server has
+// carried out every request sent before it, the frame's included.
+void Stage::waitUntilDrawn() {
+#if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t *connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+#endif
+}
+
 void Stage::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_screen ? m_screen->backColor() : palette().window().color());
@@ -198,7 +218,12 @@ bool Stage::eventFilter(QObject *watched, QEvent *e) {
         watched->removeEventFilter(this);
         // Queued: the rest of the frame is still to be painted and sent.
         QMetaObject::invokeMethod(
-            this, [this] { if (onFirstFrame) onFirstFrame(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                waitUntilDrawn();
+                if (onFirstFrame) onFirstFrame();
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -66,6 +66,7 @@ private:
     void centre(QSize client); // a normal window of this client size, centred
     void remember();           // the window's state, for the next run
     void announce();           // onZoom, once per zoom
+    void waitUntilDrawn();     // until the window system has drawn what was sent
     QSize sceneSize() const;   // the screens' client area as designed, pixels
 
     QPointer<Form> m_screen;
