@@ -109,7 +109,8 @@ private slots:
 
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_blocks > sent, 10000);
-        QCOMPARE(engine.state(), Engine::State::OutputOpen);
+        // The first request may come before the opening has returned.
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::OutputOpen, 10000);
     }
 
     // A sound server that goes away in the middle of a tune leaves a game
