@@ -116,8 +116,8 @@ std::unique_ptr<PulseStream> PulseStream::open(int sampleRate, int blockFrames, 
         pa->pa_threaded_mainloop_wait(h.loop);
     }
     if (ready) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(sampleRate), 2};
-        h.stream = pa->pa_stream_new(h.context, "Tanabrilla", &spec, nullptr);
+        const pa_sample_spec samples{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(sampleRate), 2};
+        h.stream = pa->pa_stream_new(h.context, "Tanabrilla", &samples, nullptr);
         ready = h.stream != nullptr;
     }
     if (ready) {
