@@ -1,9 +1,12 @@
-"""Reads the running program through AT-SPI as a screen reader would: from the
-title screen it presses the title, deals with "carote", takes player 1's turn,
-and checks the names, descriptions and announcements it finds on the way.
+"""Reads the program through AT-SPI as a screen reader would: it starts the
+program (named by $PROGRAM) once it listens, and from the title screen presses
+the title, deals with "carote", takes player 1's turn, and checks the names,
+descriptions and announcements it finds on the way.
 Exits 0 when everything is found, 1 otherwise, printing what was missing."""
 
+import os
 import re
+import subprocess
 import sys
 import time
 
@@ -75,8 +78,21 @@ def listen(event):
 
 
 def main():
+    # Listening first, as a screen reader already running when a child starts
+    # the game: Qt asks which events are wanted before it subscribes to news of
+    # new listeners, so one registered in between would never be served.
     pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
                                            "object:property-change:accessible-description")
+    game = subprocess.Popen([os.environ["PROGRAM"]], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        return read()
+    finally:
+        game.kill()
+        game.wait()
+
+
+def read():
     failures = []
 
     press(wait_for("the title's click area", named("Titolo TANABRILLA")))
