@@ -382,9 +382,10 @@ private:
     // open, as in the game: the play waits for the output's next block. Its
     // first note is on its first tick, so the time is to the first block
     // that moves it; the plays fall at every point of the output's period.
-    // The first play comes 2.5 s after the title tune starts: here a tune
-    // played sooner does not begin until about 2 s after that start, a delay
-    // no child meets, since no answer comes that fast.
+    // The first play comes 2.5 s after the title tune starts: the null sink
+    // plays 2 s at a time while no stream asks for less, and a new stream can
+    // take back only a few milliseconds of what is queued, so its third block
+    // is asked for only when that queued silence has run out.
     void latencyOpen() {
         constexpr int kPlays = 21;
         auto *title = new music::Player(m_tunes[0]);
