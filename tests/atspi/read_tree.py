@@ -4,8 +4,10 @@ the title, deals with "carote", takes player 1's turn, and checks the names,
 descriptions and announcements it finds on the way.
 Exits 0 when everything is found, 1 otherwise, printing what was missing."""
 
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -77,6 +79,12 @@ def listen(event):
     heard.append((kind, source.name if kind == "accessible-name" else source.description))
 
 
+def go_with_the_reader():
+    """In the game's process before it starts: a reader stopped by the time
+    limit takes the game with it (PR_SET_PDEATHSIG)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
+
+
 def main():
     # Listening first, as a screen reader already running when a child starts
     # the game: Qt asks which events are wanted before it subscribes to news of
@@ -84,7 +92,7 @@ def main():
     pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
                                            "object:property-change:accessible-description")
     game = subprocess.Popen([os.environ["PROGRAM"]], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            stderr=subprocess.DEVNULL, preexec_fn=go_with_the_reader)
     try:
         return read()
     finally:
