@@ -25,7 +25,8 @@ constexpr std::chrono::milliseconds kLongestWaitForTheFirstFrame{500};
 void drawAhead(double zoom) {
     std::vector<assets::ShownPicture> shown = ui::picturesShown(ui::form2Layout(), zoom);
     const std::size_t title = shown.size();
-    for (const ui::ScreenLayout *later : {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
+    for (const ui::ScreenLayout *later :
+         {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
         const auto more = ui::picturesShown(*later, zoom);
         shown.insert(shown.end(), more.begin(), more.end());
     }

@@ -38,7 +38,6 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // -- What comes out of the synthesizer ----------------------------------------
@@ -387,38 +386,37 @@ private:
     // take back only a few milliseconds of what is queued, so its third block
     // is asked for only when that queued silence has run out.
     void latencyOpen() {
-        constexpr int kPlays = 21;
         auto *title = new music::Player(m_tunes[0]);
         auto *right = new music::Player(m_tunes[1]);
         title->open();
         music::keepLooping(*title);
         title->play();
         right->open();
-        auto next = std::make_shared<std::function<void(int)>>();
-        // The timers hold the steps; a step holds itself only weakly.
-        *next = [title, right, weak = std::weak_ptr(next)](int done) {
-            const auto next = weak.lock();
-            if (done == kPlays) {
-                delete right;
-                delete title;
-                return report("ready");
+        after(2500, [this, title, right] { playOverTitle(title, right, 0); });
+    }
+
+    void playOverTitle(music::Player *title, music::Player *right, int done) {
+        constexpr int kPlays = 21;
+        if (done == kPlays) {
+            delete right;
+            delete title;
+            return report("ready");
+        }
+        right->setFrom(0);
+        const long long t0 = nowNs();
+        right->play();
+        poll(1, [this, title, right, t0, done] {
+            if (right->position() == 0) {
+                if (nowNs() - t0 < 5'000'000'000LL) return false;
+                report("latency_timeout");
+            } else {
+                report("latency_open", nowNs() - t0);
             }
-            right->setFrom(0);
-            const long long t0 = nowNs();
-            right->play();
-            poll(1, [right, t0, next, done] {
-                if (right->position() == 0) {
-                    if (nowNs() - t0 < 5'000'000'000LL) return false;
-                    report("latency_timeout");
-                } else {
-                    report("latency_open", nowNs() - t0);
-                }
-                right->stop();
-                after(100 + 7 * done, [next, done] { (*next)(done + 1); });
-                return true;
-            });
-        };
-        after(2500, [next] { (*next)(0); });
+            right->stop();
+            after(100 + 7 * done,
+                  [this, title, right, done] { playOverTitle(title, right, done + 1); });
+            return true;
+        });
     }
 
     QString m_scenario;

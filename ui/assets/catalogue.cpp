@@ -123,15 +123,16 @@ bool showOnlyBundledFonts() {
                              : qEnvironmentVariable("FONTCONFIG_PATH");
     // Files 10 to 19 hold the choices for drawing; 90-synthetic the slanted
     // and bold faces drawn from the regular one.
-    const QStringList rules = QDir(root + QStringLiteral("/conf.d"))
-                                  .entryList({QStringLiteral("1?-*.conf"),
-                                              QStringLiteral("90-synthetic.conf")},
-                                             QDir::Files, QDir::Name);
+    const QStringList rules =
+        QDir(root + QStringLiteral("/conf.d"))
+            .entryList({QStringLiteral("1?-*.conf"), QStringLiteral("90-synthetic.conf")},
+                       QDir::Files, QDir::Name);
     for (const QString &rule : rules)
-        FcConfigParseAndLoad(config,
-                             reinterpret_cast<const FcChar8 *>(
-                                 QFile::encodeName(root + QStringLiteral("/conf.d/") + rule).constData()),
-                             FcFalse);
+        FcConfigParseAndLoad(
+            config,
+            reinterpret_cast<const FcChar8 *>(
+                QFile::encodeName(root + QStringLiteral("/conf.d/") + rule).constData()),
+            FcFalse);
     // Kept for the life of the process: older fontconfig releases do not
     // take a reference of their own.
     return FcConfigSetCurrent(config);
@@ -318,7 +319,9 @@ RenderAhead &renderAhead() {
 // other draws the pictures.
 constexpr int kAheadWorkers = 2;
 
-void startRenderingAhead(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
+} // namespace
+
+void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
     RenderAhead &ahead = renderAhead();
     if (!qGuiApp) return;
     static const bool joinedAtExit = [] {
@@ -349,8 +352,6 @@ void startRenderingAhead(double zoom, std::vector<ShownPicture> shown, std::size
         });
 }
 
-} // namespace
-
 void initialise() {
     static bool done = false;
     if (done)
@@ -375,10 +376,6 @@ void initialise() {
         font.setFamilies({QString::fromLatin1(kDialogFamily)});
         QGuiApplication::setFont(font);
     }
-}
-
-void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
-    startRenderingAhead(zoom, std::move(shown), beforeFirstFrame);
 }
 
 void firstFrameIsOut() {
