@@ -1,10 +1,7 @@
 #include "app/commandline.h"
-#include "app/screens.h"
-#include "app/startup.h"
-#include "music/engine.h"
+#include "app/program.h"
 
 #include <QApplication>
-#include <QSettings>
 
 int main(int argc, char *argv[]) {
     // Help and version first, before the application object opens a display,
@@ -22,12 +19,6 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
-    // Before the screens, whose players sound through it until they go. It
-    // loads once the window shows (see startUp()).
-    music::Engine sound(music::Engine::Output::Device, {}, music::Engine::Start::Later);
-    app::initialise();
-    QSettings settings; // the window's last state, per user
-    app::Screens screens;
-    app::startUp(screens, std::get<app::CommandLine>(request), &settings);
+    app::Program program(std::get<app::CommandLine>(request));
     return QApplication::exec();
 }

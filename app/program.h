@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/commandline.h"
+#include "app/screens.h"
+#include "music/engine.h"
+
+#include <QSettings>
+
+namespace app {
+
+// The whole program as it runs for a child: the sound engine, the settings
+// that remember the window, and the screens on their stage, started as the
+// command line asks. main() makes one; tests make one to play the game as it
+// is assembled, not a screen built alone.
+class Program {
+public:
+    explicit Program(const CommandLine &commandLine = {},
+                     music::Engine::Output output = music::Engine::Output::Device);
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    Screens &screens() { return m_screens; }
+
+private:
+    // In this order: the engine outlives the players of every screen; the
+    // assets and fonts are ready before the first control is made.
+    music::Engine m_sound;
+    bool m_initialised;
+    QSettings m_settings; // the window's last state, per user
+    Screens m_screens;
+};
+
+} // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+
+// The program as main() assembles it: the engine, the settings, the stage
+// with its screens, the command line's defaults.
+
+#include "screens_driver.h"
+
+#include "app/program.h"
+#include "game/deal.h"
+#include "toolkit/gridcursor.h"
+#include "toolkit/stage.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace driver {
+
+// A settings folder of this test process's own, never the user's. Before
+// the first settings are read: Qt looks the folder up once.
+inline void useOwnSettingsFolder() {
+    static QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    QCoreApplication::setOrganizationName(QStringLiteral("Tanabrilla"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tanabrilla"));
+}
+
+// The program started with no options. Its engine renders only when a test
+// asks, so that what the players report is exact.
+inline std::unique_ptr<app::Program> startProgram() {
+    return std::make_unique<app::Program>(app::CommandLine{}, music::Engine::Output::Offline);
+}
+
+// The screen the stage shows, or the info screen's window above it: where a
+// child's keys go.
+inline tk::Form *screenWithTheKeys() {
+    QWidget *active = QApplication::activeWindow();
+    if (auto *stage = dynamic_cast<tk::Stage *>(active)) return stage->shown();
+    return dynamic_cast<tk::Form *>(active);
+}
+
+
+
+// A key pressed and released where the window system sends it: to the window
+// with the keyboard, whose focus widget Qt hands it to.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    QTest::keyClick(window, key, modifiers);
+    testsupport::settle();
+}
+
+inline void typeDigits(const QString &digits) {
+    for (QChar c : digits)
+        press(Qt::Key(Qt::Key_0 + c.digitValue()));
+}
+
+// Tab (forwards) until the focus is on the control; fails if it never is.
+inline void tabTo(QWidget *control) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
+}
+
+// Arrow keys from wherever the board's highlight is, or brings it, to cell k.
+inline void highlight(game::Form1 *form, int k) {
+    tk::GridCursor *board = form->board();
+    if (board->place() == 0) press(Qt::Key_Down); // the first arrow only brings the highlight
+    QVERIFY(board->place() > 0);
+    while (game::rowOf(board->place()) < game::rowOf(k))
+        press(Qt::Key_Down);
+    while (game::rowOf(board->place()) > game::rowOf(k))
+        press(Qt::Key_Up);
+    while (game::columnOf(board->place()) < game::columnOf(k))
+        press(Qt::Key_Right);
+    while (game::columnOf(board->place()) > game::columnOf(k))
+        press(Qt::Key_Left);
+    QCOMPARE(board->place(), k);
+}
+
+} // namespace driver
