@@ -6,7 +6,7 @@
 #include "toolkit/box.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
-#include "toolkit/keyboard.h"
+#include "toolkit/focus.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
@@ -60,7 +60,7 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     // When the focused control goes grey the focus waits on the status box,
     // the last stop before the answer boxes in tab order, rather than on a
     // neighbour a child could type into by mistake.
-    setFocusRest(Picture40);
+    focusKeeper().setRest(Picture40);
 
     Command1->onClick = [this] { carote(); };
     Command2->onClick = [this] { esci(); };
@@ -215,7 +215,7 @@ void Form1::cellClicked(int k) {
         conteggio += 1;
         risposte[k]->show();
         risposte[k]->setTabStop(true);
-        tk::queueTabKeyInto(risposte[k]);
+        focusKeeper().queueTabInto(risposte[k]);
     }
     speakCell(k);
 }

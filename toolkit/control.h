@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/focus.h"
 #include "toolkit/focusmark.h"
 
 #include <QKeyEvent>
@@ -11,11 +12,9 @@
 
 namespace tk {
 
-// Moves the keyboard focus to its form's resting place (see
-// Form::setFocusRest): before a focused control is hidden, and after Qt has
-// passed the focus on from a control that went grey.
-void releaseFocusBeforeHide(QWidget *control);
-void sendFocusToRest(QWidget *control);
+// Whether the screen a control stands on takes input (see
+// Form::setInputEnabled); true outside any screen.
+bool screenTakesInput(const QWidget *control);
 
 // The zoom of the screen a control stands on (1 outside any screen): frames,
 // bevels and pictures are drawn at it.
@@ -46,15 +45,18 @@ public:
 
     // What a click with the left button does: the click, then the release.
     // Space and Enter on a focused control do this too, and so does a screen
-    // reader's "press".
+    // reader's "press", which no input filter sees: a screen that refuses
+    // the mouse and the keys refuses it here.
     void clickAndRelease() {
+        if (!screenTakesInput(this)) return;
         if (onClick) onClick();
         if (onMouseUp) onMouseUp(Qt::LeftButton);
     }
     bool actsOnClick() const { return onClick || onMouseUp; }
 
     void setVisible(bool on) override {
-        if (!on && this->isVisible()) releaseFocusBeforeHide(this);
+        if (!on && this->isVisible() && this->window()->focusWidget() == this)
+            focusLeaving(this);
         Base::setVisible(on);
     }
 
@@ -98,8 +100,7 @@ protected:
     }
     // Disabling the focused control, by whatever call, makes Qt pass the
     // focus to the next control in tab order before the change is reported;
-    // the focus must not wander off to a neighbour, so the report sends it on
-    // to the resting place.
+    // the report lets the screen's keeper decide where it goes.
     void focusOutEvent(QFocusEvent *e) override {
         m_focusLostByDisable = !this->isEnabled();
         Base::focusOutEvent(e);
@@ -109,7 +110,7 @@ protected:
         Base::changeEvent(e);
         if (e->type() == QEvent::EnabledChange && m_focusLostByDisable) {
             m_focusLostByDisable = false;
-            if (!this->isEnabled()) sendFocusToRest(this);
+            if (!this->isEnabled()) focusLeaving(this);
         }
     }
     void mouseMoveEvent(QMouseEvent *e) override {

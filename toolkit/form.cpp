@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/control.h"
+#include "toolkit/focus.h"
 #include "toolkit/stage.h"
 #include "toolkit/units.h"
 
@@ -12,7 +13,8 @@
 
 namespace tk {
 
-Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {
+Form::Form(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -227,21 +229,14 @@ void Form::mouseMoveEvent(QMouseEvent *e) {
         onMouseMove();
 }
 
-void releaseFocusBeforeHide(QWidget *control) {
-    if (control->window()->focusWidget() == control) sendFocusToRest(control);
-}
-
-void sendFocusToRest(QWidget *control) {
-    auto *form = dynamic_cast<Form *>(control->window());
-    QWidget *rest = form ? form->focusRest() : nullptr;
-    if (rest && rest != control && rest->isEnabled() && rest->isVisible())
-        rest->setFocus(Qt::OtherFocusReason);
+bool screenTakesInput(const QWidget *control) {
+    const Form *screen = screenOf(control);
+    return !screen || screen->inputEnabled();
 }
 
 double zoomOf(const QWidget *control) {
-    for (const QWidget *w = control; w; w = w->parentWidget())
-        if (auto *form = dynamic_cast<const Form *>(w)) return form->zoom();
-    return 1.0;
+    const Form *screen = screenOf(control);
+    return screen ? screen->zoom() : 1.0;
 }
 
 namespace {

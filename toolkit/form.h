@@ -13,6 +13,7 @@
 
 namespace tk {
 
+class FocusKeeper;
 class Stage;
 
 // Where a control stands in its screen's layout, in twips, with what else
@@ -62,10 +63,8 @@ public:
     }
     const QHash<QString, QWidget *> &controls() const { return m_controls; }
 
-    // Where the keyboard focus goes when the focused control is disabled or
-    // hidden; without one, Qt's choice (the next control in tab order).
-    void setFocusRest(QWidget *control) { m_focusRest = control; }
-    QWidget *focusRest() const { return m_focusRest; }
+    // Where the keyboard focus goes, and why.
+    FocusKeeper &focusKeeper() { return *m_focusKeeper; }
 
     // Shows the screen modeless: on its stage, or, without one, as a window
     // centred, the first time, on the screen it appears on.
@@ -116,7 +115,7 @@ private:
     double m_zoom = 1.0;
     Stage *m_stage = nullptr; // outlives the screens it shows
     bool m_overStage = false;
-    QWidget *m_focusRest = nullptr;
+    FocusKeeper *m_focusKeeper; // a child
     QColor m_back;
     PicturePtr m_picture;
     bool m_centred = false;

@@ -1,10 +1,10 @@
 #include "toolkit/gridcursor.h"
 
+#include "toolkit/focus.h"
 #include "toolkit/focusmark.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -33,8 +33,6 @@ GridCursor::GridCursor(QWidget *form, int columns, std::vector<Image *> cells)
     raise();
     refreshSpeech();
 }
-
-Form *GridCursor::screen() const { return dynamic_cast<Form *>(parentWidget()); }
 
 void GridCursor::fitToCells() {
     QRect area;
@@ -95,14 +93,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
     switch (e->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        // Tab goes on from where the focus rests on this screen, so the
-        // answer boxes follow in the order they always have.
-        if (Form *form = screen(); form && form->focusRest()) {
-            QWidget *rest = form->focusRest();
-            rest->setFocus(Qt::TabFocusReason);
-            QKeyEvent again(e->type(), e->key(), e->modifiers(), e->text());
-            QCoreApplication::sendEvent(rest, &again);
-        }
+        if (Form *form = screenOf(this)) form->focusKeeper().tabFromBoard(*e);
         break;
     case Qt::Key_Left:
         moveBy(0, -1);
@@ -130,10 +121,8 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
 
 void GridCursor::idleIfDead() {
     if (!hasFocus() || isLive()) return;
-    Form *form = screen();
-    QWidget *rest = form ? form->focusRest() : nullptr;
-    if (rest && rest->isEnabled() && rest->isVisible())
-        rest->setFocus(Qt::OtherFocusReason);
+    if (Form *form = screenOf(this))
+        form->focusKeeper().boardClosed(this);
     else
         clearFocus();
 }

@@ -6,7 +6,6 @@
 
 namespace tk {
 
-class Form;
 class Image;
 
 // The keyboard's way onto a grid of pictures that never take the focus
@@ -45,7 +44,6 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    Form *screen() const; // the screen the grid lies on
     void fitToCells();
     void enter(); // take the focus at the first enabled picture
     void moveBy(int dRow, int dColumn);

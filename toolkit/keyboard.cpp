@@ -16,12 +16,14 @@
 
 namespace tk {
 
+QWindow *keyboardWindow() {
+    if (QWindow *window = QGuiApplication::focusWindow()) return window;
+    QWidget *active = QApplication::activeWindow();
+    return active ? active->windowHandle() : nullptr;
+}
+
 void queueTabKey() {
-    QWindow *window = QGuiApplication::focusWindow();
-    if (!window) {
-        if (QWidget *active = QApplication::activeWindow())
-            window = active->windowHandle();
-    }
+    QWindow *window = keyboardWindow();
     if (!window)
         return;
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab,
@@ -31,10 +33,6 @@ void queueTabKey() {
 }
 
 namespace {
-
-bool canHoldFocus(const QWidget *w) {
-    return w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible();
-}
 
 // The one place that asks the window system about the keyboard.
 bool systemKeyStillDown(const QKeyEvent &release) {
@@ -62,16 +60,6 @@ std::function<bool(const QKeyEvent &)> &probe() {
 }
 
 } // namespace
-
-void queueTabKeyInto(QWidget *into) {
-    for (QWidget *w = into->previousInFocusChain(); w && w != into; w = w->previousInFocusChain()) {
-        if (w->window() == into->window() && w != into->window() && canHoldFocus(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
-    queueTabKey();
-}
 
 bool keyStillDown(const QKeyEvent &release) {
     return probe() ? probe()(release) : systemKeyStillDown(release);

@@ -3,7 +3,7 @@
 #include <functional>
 
 class QKeyEvent;
-class QWidget;
+class QWindow;
 
 namespace tk {
 
@@ -12,11 +12,9 @@ namespace tk {
 // returned and moves the focus one step along the tab order.
 void queueTabKey();
 
-// Queues the Tab key as above, after putting the focus on the last control
-// ahead of `into` in tab order that can hold it, so that the one step ends in
-// `into` whatever held the focus before: from an open box earlier in the
-// order, or from `into` itself, the step would end somewhere else.
-void queueTabKeyInto(QWidget *into);
+// The window the keys go to: the one with the keyboard focus, or else the
+// active one.
+QWindow *keyboardWindow();
 
 // Whether the key of a release is still held down, as far as the window
 // system can tell. X11 sends a release before every repeated press of a held

@@ -29,8 +29,10 @@ PushButton::PushButton(QWidget *parent) : Control<QPushButton>(parent) {
     setAutoDefault(false);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A screen reader presses the button through Qt's own interface, past
+    // every input filter of a screen that takes no input.
     QObject::connect(this, &QPushButton::clicked, this, [this] {
-        if (onClick)
+        if (onClick && screenTakesInput(this))
             onClick();
     });
 }

@@ -1,5 +1,6 @@
 #include "toolkit/stage.h"
 
+#include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyleHints>
 
 #if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
@@ -40,6 +42,60 @@ QSize zoomedSize(QSize twips, double zoom) {
 
 } // namespace
 
+// Children double-click everything. When the first click of a double click
+// changes the screen, the second lands on whatever the next screen has under
+// the pointer: INDIETRO lies over the title's TORNA A CASA, and the program
+// would end. So a screen that has just come to the front takes no press
+// within the double-click time of the press that brought it there, nor the
+// release that goes with one; the first press after that time is a click as
+// any other.
+class DoubleClickGuard : public QObject {
+public:
+    explicit DoubleClickGuard(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    // The screen in front has changed, most likely by the last press's click.
+    void screenChanged() {
+        m_guarding = m_pressed;
+        m_guardFrom = m_lastPress;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            // Seen once at the window and again at the control: both times alike.
+            const quint64 at = static_cast<QInputEvent *>(event)->timestamp();
+            const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            // A time before the guard's is another clock's (a test's own
+            // events beside the window system's): not a double click.
+            if (m_guarding && at >= m_guardFrom && at - m_guardFrom < interval) {
+                m_swallowingRelease = true;
+                return true;
+            }
+            m_guarding = false;
+            m_pressed = true;
+            m_lastPress = at;
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!m_swallowingRelease) return false;
+            if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+                m_swallowingRelease = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_pressed = false;
+    quint64 m_lastPress = 0;
+    bool m_guarding = false;
+    quint64 m_guardFrom = 0;
+    bool m_swallowingRelease = false;
+};
+
 double fittingZoom(QSize twips, QSize room) {
     if (twips.isEmpty() || room.isEmpty()) return 1.0;
     double zoom = std::min(double(room.width()) * kTwipsPerPixel / twips.width(),
@@ -51,7 +107,8 @@ double fittingZoom(QSize twips, QSize room) {
     return zoom;
 }
 
-Stage::Stage(QWidget *parent) : QWidget(parent, Qt::Window) {
+Stage::Stage(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_doubleClicks(new DoubleClickGuard(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(zoomedSize(kSceneTwips, 0.25));
     auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -80,6 +137,7 @@ void Stage::present(Form &screen) {
         screen.setParent(this, Qt::Widget);
     }
     m_screen = &screen;
+    m_doubleClicks->screenChanged();
     if (!m_framed) screen.installEventFilter(this);
     setWindowTitle(screen.windowTitle());
     if (!m_opened)
@@ -89,9 +147,8 @@ void Stage::present(Form &screen) {
     fit(screen);
     screen.show();
     screen.raise();
-    // The focus the screen's layout chose, now that the screen is in a
-    // window that can give it.
-    if (QWidget *focus = screen.focusWidget()) focus->setFocus(Qt::OtherFocusReason);
+    // Now that the screen is in a window that can give the focus.
+    screen.focusKeeper().focusAtOpening();
     update();
     raise();
     activateWindow();
@@ -99,6 +156,7 @@ void Stage::present(Form &screen) {
 
 void Stage::presentOver(Form &screen) {
     m_over = &screen;
+    m_doubleClicks->screenChanged();
     if (screen.parentWidget() != this) screen.setParent(this, Qt::Dialog);
     // As large as the stage's screens are zoomed, within the display.
     double zoom = this->zoom();
@@ -123,6 +181,7 @@ void Stage::screenUnloaded(Form &screen) {
     }
     if (&screen == m_over) {
         m_over = nullptr;
+        m_doubleClicks->screenChanged();
         activateWindow();
     }
 }

@@ -10,6 +10,7 @@ class QSettings;
 
 namespace tk {
 
+class DoubleClickGuard;
 class Form;
 
 // How the stage first opens. A full screen or a zoom asked for on the command
@@ -69,6 +70,7 @@ private:
     void waitUntilDrawn();     // until the window system has drawn what was sent
     QSize sceneSize() const;   // the screens' client area as designed, pixels
 
+    DoubleClickGuard *m_doubleClicks; // a child
     QPointer<Form> m_screen;
     QPointer<Form> m_over;
     StageStart m_start;

@@ -20,14 +20,15 @@ struct Line {
 };
 
 // Label1..Label12, top to bottom. The double blanks in lines 2 and 9 and the
-// spelling "clic" in line 4 are how the rules have always read.
+// spelling "clic" in line 4 are how the rules have always read. Line 4 once
+// said the numbers run "da 0 a 9"; every deal can show 10.
 constexpr Line kLines[12] = {
     {840, 375, "I S T R U Z I O N I"},
     {1560, 375, "Numero dei giocatori:  2."},
     {2040, 375, "Per avviare il gioco fare click sul pulsante TANABRILLA."},
     {2520, 615,
-     "Per attivare il gioco fare clic su CAROTE: appariranno le coordinate in numeri da 0 a 9 "
-     "(casuali)."},
+     "Per attivare il gioco fare clic su CAROTE: appariranno le coordinate in numeri da 0 a "
+     "10 (casuali)."},
     {3240, 375, "Il giocatore n. 1 fa click sulla casella rossa."},
     {3720, 375, "Il giocatore n. 2 fa click sulla casella blu."},
     {4200, 375, "Comincia il giocatore n. 1."},

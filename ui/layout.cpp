@@ -3,6 +3,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/focus.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -183,20 +184,14 @@ void build(tk::Form &form, const ScreenLayout &layout) {
             tabbed.emplace_back(row->tabIndex, w);
     std::sort(tabbed.begin(), tabbed.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const QString &name : layout.keyStops) {
-        QWidget *w = form.controlNamed(name);
-        w->setFocusPolicy(Qt::TabFocus);
-        tabbed.emplace_back(tabbed.empty() ? 0 : tabbed.back().first + 1, w);
-    }
-    for (size_t i = 1; i < tabbed.size(); ++i)
-        QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
-
-    for (const auto &[index, w] : tabbed) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
-            w->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
+    std::vector<QWidget *> designed;
+    for (const auto &[index, w] : tabbed)
+        designed.push_back(w);
+    std::vector<QWidget *> keyboardOnly;
+    for (const QString &name : layout.keyStops)
+        keyboardOnly.push_back(form.controlNamed(name));
+    form.focusKeeper().setTabOrder(designed, keyboardOnly);
+    form.focusKeeper().focusAtOpening();
 }
 
 } // namespace ui

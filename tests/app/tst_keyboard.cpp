@@ -1,24 +1,22 @@
 // The whole game with the keyboard alone: every key goes to the active window
 // and Qt routes it to the focus, as it does for a child at the keyboard.
-#include "screens_driver.h"
+#include "program_driver.h"
 
-#include "app/startup.h"
-#include "game/deal.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/focusmark.h"
-#include "toolkit/gridcursor.h"
 #include "toolkit/shape.h"
-#include "toolkit/stage.h"
 
 using namespace testsupport;
 using app::Screen;
+using driver::press;
+using driver::tabTo;
 
 class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { driver::useOwnSettingsFolder(); }
     void init();
     void cleanup();
 
@@ -34,28 +32,26 @@ private slots:
     void focusIsDrawnWhereverItIs();
 
 private:
-    QWindow *window() const;
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-    void typeText(const QString &text);
-    // Tab (forwards) until the focus is on the control; fails if it never is.
-    void tabTo(QWidget *control);
+    QWindow *window() const { return QGuiApplication::focusWindow(); }
     void takeTurn(tk::Box *box);
-    void highlight(int k); // arrows from the first place shown to cell k
+    void highlight(int k) { driver::highlight(play(), k); }
     game::Form1 *play() const;
 
+    std::unique_ptr<app::Program> program;
     app::Screens *screens = nullptr;
 };
 
 void KeyboardTest::init() {
+    QSettings().clear(); // every test starts as a first run
     tk::resetProgramEnded();
-    screens = new app::Screens;
-    screens->startUp();
+    program = driver::startProgram();
+    screens = &program->screens();
     QVERIFY(QTest::qWaitForWindowActive(screens->form2()));
 }
 
 void KeyboardTest::cleanup() {
-    delete screens;
     screens = nullptr;
+    program.reset();
     settle();
 }
 
@@ -63,45 +59,9 @@ game::Form1 *KeyboardTest::play() const {
     return static_cast<game::Form1 *>(screens->ifLoaded(Screen::Form1));
 }
 
-QWindow *KeyboardTest::window() const { return QGuiApplication::focusWindow(); }
-
-void KeyboardTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QVERIFY(window());
-    QTest::keyClick(window(), key, modifiers);
-    settle();
-}
-
-void KeyboardTest::typeText(const QString &text) {
-    for (QChar c : text) {
-        QTest::keyClick(window(), Qt::Key(Qt::Key_0 + c.digitValue()), {});
-        settle();
-    }
-}
-
-void KeyboardTest::tabTo(QWidget *control) {
-    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
-        press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), control);
-}
-
 void KeyboardTest::takeTurn(tk::Box *box) {
     tabTo(box);
     press(Qt::Key_Space);
-}
-
-void KeyboardTest::highlight(int k) {
-    tk::GridCursor *board = play()->board();
-    if (board->place() == 0) press(Qt::Key_Down); // the first arrow only brings the highlight
-    QVERIFY(board->place() > 0);
-    while (game::rowOf(board->place()) < game::rowOf(k))
-        press(Qt::Key_Down);
-    while (game::rowOf(board->place()) > game::rowOf(k))
-        press(Qt::Key_Up);
-    while (game::columnOf(board->place()) < game::columnOf(k))
-        press(Qt::Key_Right);
-    while (game::columnOf(board->place()) > game::columnOf(k))
-        press(Qt::Key_Left);
-    QCOMPARE(board->place(), k);
 }
 
 void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
@@ -139,9 +99,17 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
                 j % 2
                     ? game::numberText(float(sum))
                     : QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
-            typeText(answer);
+            driver::typeDigits(answer);
             QVERIFY(!form->risposte[k]->isEnabled());
             QCOMPARE(form->segni[k]->isVisible(), j % 2 == 1);
+            // Enter and Space out of habit: the focus rests where they do
+            // nothing, neither leaving the screen nor passing the turn.
+            QCOMPARE(QApplication::focusWidget(), form->Picture40);
+            press(Qt::Key_Return);
+            press(Qt::Key_Space);
+            QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
+            QCOMPARE(QApplication::focusWidget(), form->Picture40);
+            QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
             if (j % 2) QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
         }
         // The seventh box press ends the match.

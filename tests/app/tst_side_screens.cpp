@@ -1,6 +1,7 @@
 #include "screens_driver.h"
 
 #include "app/startup.h"
+#include "game/deal.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
@@ -37,6 +38,7 @@ private slots:
     void hoverFrameFollowsOnlyItsOwnLabels_data();
     void hoverFrameFollowsOnlyItsOwnLabels();
     void chosenTextsFitTheirLabels();
+    void instructionsNameTheNumbersTheDealDraws();
     void objectBoxIsDrawnAndInert();
 
 private:
@@ -122,7 +124,7 @@ void SideScreensTest::everyTextIsExactlyAsWritten_data() {
         "Per avviare il gioco fare click sul pulsante TANABRILLA.");
     row("Form3 Label4", Screen::Form3, "Label4", "text",
         "Per attivare il gioco fare clic su CAROTE: appariranno le coordinate in numeri da 0 a "
-        "9 (casuali).");
+        "10 (casuali).");
     row("Form3 Label5", Screen::Form3, "Label5", "text",
         "Il giocatore n. 1 fa click sulla casella rossa.");
     row("Form3 Label6", Screen::Form3, "Label6", "text",
@@ -401,6 +403,16 @@ void SideScreensTest::objectBoxIsDrawnAndInert() {
     driver::clickAt(instructions, ole->geometry().center());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
     QVERIFY(!tk::programEnded());
+}
+
+void SideScreensTest::instructionsNameTheNumbersTheDealDraws() {
+    auto *form = static_cast<app::Form3 *>(driver::show(*screens, Screen::Form3));
+    const QString rule = form->control<tk::Label>("Label4")->caption();
+    const QRegularExpressionMatch range =
+        QRegularExpression(QStringLiteral("da (\\d+) a (\\d+)")).match(rule);
+    QVERIFY2(range.hasMatch(), qPrintable(rule));
+    QCOMPARE(range.captured(1).toInt(), int(game::kAddends.offset));
+    QCOMPARE(range.captured(2).toInt(), int(game::kAddends.largest));
 }
 
 QTEST_MAIN(SideScreensTest)

@@ -6,6 +6,7 @@
 #include "music/player.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/focus.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -40,6 +41,8 @@ private slots:
     void dealShowsDistinctAddendsAndCarrotsOverManyDeals();
     void dealBlanksHidesEmptiesAndLeavesTheRestAlone();
     void dealIsOneClickOnly();
+    void focusRestsOnTheStatusBoxAfterAJudgement_data();
+    void focusRestsOnTheStatusBoxAfterAJudgement();
     void esciEndsTheProgramAtOnce();
     void unloadingSilencesThePlayersAtOnce();
 
@@ -271,7 +274,38 @@ void Form1Test::dealIsOneClickOnly() {
     QVERIFY(!form->Command1->isEnabled());
     QTest::mouseClick(form->Command1, Qt::LeftButton); // greyed: nothing
     QCOMPARE(form->colonne, first);
-    // Focus left the greyed button for the status box, not for a player's box.
+    // Focus left the greyed button for the next stop that can take it: the
+    // status box, as the players' boxes are still grey at that moment.
+    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+}
+
+void Form1Test::focusRestsOnTheStatusBoxAfterAJudgement_data() {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right") << true;
+    QTest::newRow("wrong") << false;
+}
+
+void Form1Test::focusRestsOnTheStatusBoxAfterAJudgement() {
+    QFETCH(bool, right);
+    deal();
+    QTest::mouseClick(form->Picture37, Qt::LeftButton);
+    const int k = int(form->posizioni[1]);
+    QTest::mouseClick(form->caselle[k], Qt::LeftButton);
+    settle();
+    tk::AnswerBox *box = form->risposte[k];
+    QCOMPARE(QApplication::focusWidget(), box);
+    // Where Qt alone would pass the focus from the box going grey: the next
+    // Tab stop that can take it. Were that the status box already, this
+    // test would show nothing.
+    QWidget *next = box->nextInFocusChain();
+    while (next != box && !(tk::canHoldFocus(next) && (next->focusPolicy() & Qt::TabFocus)))
+        next = next->nextInFocusChain();
+    QVERIFY(next != form->Picture40);
+
+    const int sum = int(form->somme[k]);
+    const QString wrong = QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
+    QTest::keyClicks(box, right ? numberText(form->somme[k]) : wrong);
+    QVERIFY(!box->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
 }
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
 #include "toolkit/keyboard.h"
@@ -408,7 +409,7 @@ void ControlsTest::disablingTheFocusedControlSendsFocusToRest() {
     QWidget::setTabOrder(next, rest);
     QVERIFY(showActive(&form));
     button->setFocus();
-    form.setFocusRest(rest);
+    form.focusKeeper().setRest(rest);
     button->setEnabled(false);
     QCOMPARE(QApplication::focusWidget(), rest);
     next->setFocus();
@@ -424,7 +425,7 @@ void ControlsTest::disablingThroughAPlainWidgetStillSendsFocusToRest() {
     QWidget::setTabOrder(box, next);
     QWidget::setTabOrder(next, rest);
     QVERIFY(showActive(&form));
-    form.setFocusRest(rest);
+    form.focusKeeper().setRest(rest);
     box->setFocus();
     QWidget *plain = box;
     plain->setEnabled(false);
@@ -460,7 +461,7 @@ void ControlsTest::queuedTabIntoReachesItsTargetFromAnywhere() {
     closed->setEnabled(false);
     chain[start]->setFocus();
     QCOMPARE(QApplication::focusWidget(), chain[start]);
-    tk::queueTabKeyInto(target);
+    form.focusKeeper().queueTabInto(target);
     settle();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClicks(QApplication::focusWidget(), "7");
