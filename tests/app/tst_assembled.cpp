@@ -27,6 +27,17 @@ QString wrongAnswer(const game::Form1 *form, int k) {
     return QString::number(sum == 19 ? 18 : 19);
 }
 
+// The window a click at this point of the display reaches: the info screen,
+// kept above the stage, where it lies there.
+QWindow *windowAt(QPoint global) {
+    QWidget *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->geometry().contains(global) &&
+            (!found || w->windowType() == Qt::Dialog))
+            found = w;
+    return found ? found->windowHandle() : nullptr;
+}
+
 // A second click that comes within the double-click time of the first, where
 // the pointer is: on whatever window lies there once the first has acted.
 void doubleClickAt(tk::Form *form, QPoint point) {
@@ -36,7 +47,7 @@ void doubleClickAt(tk::Form *form, QPoint point) {
     // The test clock moves the next click past the double-click time; a
     // child's second click comes well within it.
     QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 150;
-    QWindow *second = QGuiApplication::topLevelAt(global);
+    QWindow *second = windowAt(global);
     QVERIFY(second);
     QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFromGlobal(global));
     settle();

@@ -158,12 +158,13 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     QFETCH(QString, shown);
     driver::actAll(*screens, before);
     settle();
-    QVERIFY(window());
-    // The screen the keys reach: the info screen's own window, or the screen
-    // the stage shows.
-    QWidget *active = QApplication::activeWindow();
-    auto *form = dynamic_cast<tk::Form *>(active);
-    if (auto *stage = dynamic_cast<tk::Stage *>(active)) form = stage->shown();
+    // The screen the keys reach: the info screen's own window, once the
+    // window manager has given it the keyboard, or the screen the stage
+    // shows. (Qt calls a window active while the one it is kept above is.)
+    tk::Form *info = screens->ifLoaded(Screen::Form4);
+    QWidget *keys = info ? static_cast<QWidget *>(info) : &screens->stage();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), keys->windowHandle());
+    tk::Form *form = driver::screenWithTheKeys();
     QVERIFY(form);
     if (!stop.isEmpty()) tabTo(form->controlNamed(stop));
     press(Qt::Key(key));
