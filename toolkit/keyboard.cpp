@@ -22,16 +22,6 @@ QWindow *keyboardWindow() {
     return active ? active->windowHandle() : nullptr;
 }
 
-void queueTabKey() {
-    QWindow *window = keyboardWindow();
-    if (!window)
-        return;
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab,
-                                                      Qt::NoModifier, QStringLiteral("\t")));
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab,
-                                                      Qt::NoModifier, QStringLiteral("\t")));
-}
-
 namespace {
 
 // The one place that asks the window system about the keyboard.

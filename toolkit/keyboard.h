@@ -7,11 +7,6 @@ class QWindow;
 
 namespace tk {
 
-// Queues one Tab key press (and its release) to the active window, exactly as
-// if the player had pressed Tab: it is handled after the current handler has
-// returned and moves the focus one step along the tab order.
-void queueTabKey();
-
 // The window the keys go to: the one with the keyboard focus, or else the
 // active one.
 QWindow *keyboardWindow();

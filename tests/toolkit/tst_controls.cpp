@@ -51,7 +51,8 @@ private slots:
     void deleteEditsAndTypesNothing();
     void pasteRoutesAreClosed();
     void queuedTabMovesFocusOneStepAfterTheHandler();
-    void queuedTabSkipsHiddenDisabledAndNonStops();
+    void queuedTabIntoABoxGoneMeanwhileMovesNothing();
+    void aKeySentStraightToAControlBeforeTheQueuedTabGoesToTheBox();
     void disablingTheFocusedControlSendsFocusToRest();
     void disablingThroughAPlainWidgetStillSendsFocusToRest();
     void queuedTabIntoReachesItsTargetFromAnywhere_data();
@@ -370,7 +371,7 @@ void ControlsTest::queuedTabMovesFocusOneStepAfterTheHandler() {
     QWidget::setTabOrder(first, second);
     QWidget *focusInHandler = nullptr;
     button->onClick = [&] {
-        tk::queueTabKey();
+        form.focusKeeper().queueTabInto(first);
         focusInHandler = QApplication::focusWidget();
     };
     QVERIFY(showActive(&form));
@@ -382,22 +383,38 @@ void ControlsTest::queuedTabMovesFocusOneStepAfterTheHandler() {
     QCOMPARE(QApplication::focusWidget(), first); // one step only
 }
 
-void ControlsTest::queuedTabSkipsHiddenDisabledAndNonStops() {
+void ControlsTest::queuedTabIntoABoxGoneMeanwhileMovesNothing() {
     tk::Form form;
-    auto *start = new tk::PushButton(&form);
-    auto *hidden = new tk::AnswerBox(&form);
-    auto *disabled = new tk::AnswerBox(&form);
-    auto *noStop = new tk::AnswerBox(&form);
-    auto *label = new tk::Label(&form);
+    auto *start = new tk::AnswerBox(&form);
     auto *target = new tk::AnswerBox(&form);
-    tabOrder({start, hidden, disabled, noStop, label, target});
+    auto *after = new tk::AnswerBox(&form);
+    tabOrder({start, target, after});
     QVERIFY(showActive(&form));
-    hidden->hide();
-    disabled->setEnabled(false);
-    noStop->setTabStop(false);
     start->setFocus();
-    tk::queueTabKey();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    form.focusKeeper().queueTabInto(target);
+    target->hide(); // a deal, say, before the Tab comes out of the queue
+    settle();
+    // The Tab was the keeper's own: it steps nowhere else.
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClicks(start, "4");
+    QCOMPARE(start->text(), QString("4"));
+}
+
+void ControlsTest::aKeySentStraightToAControlBeforeTheQueuedTabGoesToTheBox() {
+    tk::Form form;
+    auto *earlier = new tk::AnswerBox(&form);
+    auto *target = new tk::AnswerBox(&form);
+    tabOrder({earlier, target});
+    QVERIFY(showActive(&form));
+    earlier->setFocus();
+    form.focusKeeper().queueTabInto(target);
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(earlier, &digit); // before the queue runs
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->text(), QString("7"));
+    QCOMPARE(earlier->text(), QString());
+    settle(); // the Tab arrives and steps no further
+    QCOMPARE(QApplication::focusWidget(), target);
 }
 
 void ControlsTest::disablingTheFocusedControlSendsFocusToRest() {
