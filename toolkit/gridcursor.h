@@ -15,8 +15,8 @@ class Image;
 // first enabled picture; further arrow keys move it one place, over enabled
 // and disabled pictures alike, and stop at the edges. Space or Enter on an
 // enabled picture is a left click and release there, exactly as the mouse
-// delivers them. When the last picture is disabled the focus goes to the
-// screen's resting place, as it does from any control that goes grey.
+// delivers them. Where the focus goes from here, by Tab or because the last
+// picture was disabled, the screen's focus keeper decides (focus.h).
 //
 // It lies over the grid, transparent to the mouse, and Tab passes over it.
 // A screen reader hears the highlighted picture's name and description.
