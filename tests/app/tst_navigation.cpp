@@ -1,4 +1,5 @@
 #include "screens_driver.h"
+#include "support/dependencies.h"
 
 #include "app/startup.h"
 #include "music/engine.h"
@@ -301,7 +302,7 @@ void NavigationTest::titleTuneRestartsFromItsBeginning_data() {
 void NavigationTest::titleTuneRestartsFromItsBeginning() {
     QFETCH(QString, leave);
     QFETCH(QString, comeBack);
-    if (!music::testing::waitUntilReady()) QSKIP("no SoundFont: nothing to hear");
+    if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont: nothing to hear");
 
     music::Player *tune = title()->MMControl1;
     QVERIFY(loudness(music::testing::renderSeconds(1.5)) > kAudible);

@@ -1,15 +1,22 @@
 // A school day's worth of use in one process: the play screen opened and
-// closed a thousand times, a thousand deals. Memory must stay flat.
+// closed a thousand times, each time with a deal and a turn of each player
+// and their tunes, a thousand deals. Memory must stay flat.
+#include "support/dependencies.h"
 #include "support/memory.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
 #include "game/form1.h"
+#include "music/engine.h"
 #include "music/player.h"
+#include "music/testing.h"
+#include "toolkit/box.h"
 #include "toolkit/pushbutton.h"
 
 #include <QPointer>
 #include <QtTest>
+
+#include <utility>
 
 using namespace testsupport;
 
@@ -25,6 +32,10 @@ private:
     static constexpr int kCycles = 1000;
     static constexpr qint64 kAllowedGrowth = 8 * 1024 * 1024;
     void report(const char *what, qint64 before, qint64 after);
+
+    // Offline: the tunes sound only as far as a cycle renders them, so a
+    // thousand cycles cost no thousand tunes' time.
+    music::Engine engine{music::Engine::Output::Offline};
 };
 
 void CyclesTest::report(const char *what, qint64 before, qint64 after) {
@@ -36,23 +47,42 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
     QVERIFY2(growth < kAllowedGrowth, qPrintable(QString::number(growth)));
 }
 
+// Each turn's tune is loaded into the synthesizer, sounds and is dropped
+// with the screen: the players' share of the synthesizer is what a cycle
+// would most likely leave behind.
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
+    if (!music::testing::waitUntilReady())
+        SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
     auto cycle = [] {
         QPointer<game::Form1> form = new game::Form1;
         form->show();
-        form->MMControl3->open();
-        form->MMControl3->play();
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QCoreApplication::processEvents();
-        form->unload();
+        const std::pair<tk::Box *, music::Player *> turns[] = {
+            {form->Picture37, form->MMControl3}, // red
+            {form->Picture38, form->MMControl4}, // blue
+        };
+        for (const auto &[box, tune] : turns) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(tune->isPlaying());
+            music::testing::renderSeconds(0.05);
+            // Moved on: the tune is in the synthesizer, not only in the player.
+            QVERIFY(tune->position() > 0);
+        }
+        QCOMPARE(music::Player::openCount(), 1);
+        form->unload(); // while the second turn's tune sounds
         settle();
         QVERIFY(!form);
     };
-    for (int i = 0; i < 50; ++i) // pools and font caches settle first
+    for (int i = 0; i < 50; ++i) { // pools and font caches settle first
         cycle();
+        if (QTest::currentTestFailed()) return;
+    }
     const qint64 before = residentBytes();
-    for (int i = 0; i < kCycles; ++i)
+    for (int i = 0; i < kCycles; ++i) {
         cycle();
+        if (QTest::currentTestFailed()) return;
+    }
     QCOMPARE(music::Player::openCount(), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     report("1000 loads and unloads", before, residentBytes());

@@ -1,7 +1,9 @@
 // A key held down on a real keyboard, through a real X server: the server
 // repeats it, and on a busy machine the releases it sends between the repeats
 // arrive unmarked. Needs the xcb platform and xdotool; skips elsewhere (the
-// event sequences themselves are checked everywhere by tst_controls).
+// event sequences themselves are checked everywhere by tst_controls), but
+// fails for want of xdotool under CI.
+#include "support/dependencies.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -56,7 +58,8 @@ private slots:
 void HeldKeyTest::initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs a real X server (QT_QPA_PLATFORM=xcb)");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        SKIP_OR_FAIL_UNDER_CI("needs xdotool");
     app::initialise();
 }
 

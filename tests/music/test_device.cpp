@@ -1,6 +1,7 @@
 #include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
+#include "support/dependencies.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -69,7 +70,8 @@ private slots:
         QCOMPARE(qgetenv("PULSE_PROP_OVERRIDE_application.name"), name);
         QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"), QByteArray("tanabrilla"));
         QCOMPARE(qgetenv("PULSE_PROP_media.role"), QByteArray("game"));
-        if (!music::testing::waitUntilReady()) QSKIP("no SoundFont: no synthesizer settings");
+        if (!music::testing::waitUntilReady())
+            SKIP_OR_FAIL_UNDER_CI("no SoundFont: no synthesizer settings");
         // The driver would otherwise write its own role into the environment
         // at every opening, from the worker thread.
         const std::optional<QString> role = music::testing::setting("audio.pulseaudio.media-role");

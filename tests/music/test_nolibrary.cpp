@@ -1,11 +1,13 @@
 #include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
+#include "support/hangguard.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using music::Engine;
@@ -19,16 +21,13 @@ using music::Player;
 class NoLibraryTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() {
-        const QString name = qEnvironmentVariable("TANABRILLA_TEST_FLUIDSYNTH",
-                                                  QStringLiteral("tanabrilla-no-such-library"));
-        music::testing::loadFluidSynthAs({name});
+    // Every engine of the process says the one line, and has nothing to load
+    // a tune into.
+    void startEngine(Engine::Output output) {
         QTest::ignoreMessage(QtWarningMsg,
                              "Tanabrilla plays no music: the FluidSynth library is missing.");
-        // That line and no other: a silent game is no error worth more.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        m_engine = std::make_unique<Engine>(Engine::Output::Device);
+        m_engine.reset(); // one engine at a time
+        m_engine = std::make_unique<Engine>(output);
         QSignalSpy started(m_engine.get(), &Engine::started);
         // Only a hang guard: loading nothing takes no time.
         QVERIFY(started.wait(60000));
@@ -37,10 +36,24 @@ private slots:
         QVERIFY(m_engine->soundFont().isEmpty());
         QVERIFY(!music::testing::waitUntilReady());
         QCOMPARE(music::testing::setting("synth.gain"), std::nullopt);
+        QCOMPARE(music::testing::outputName(), QString());
     }
 
+private slots:
+    void initTestCase() {
+        const QString name = qEnvironmentVariable("TANABRILLA_TEST_FLUIDSYNTH",
+                                                  QStringLiteral("tanabrilla-no-such-library"));
+        music::testing::loadFluidSynthAs({name});
+        init();
+        startEngine(Engine::Output::Device); // as the game makes it
+    }
+
+    // That line and no other: a silent game is no error worth more.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
+
     // The title screen's looping tune and a play screen's turn: every command
-    // lands, nothing sounds, nothing ends, and no output is opened.
+    // lands, nothing ends, and no output is opened, where a play on a
+    // synthesizer would hold one open until the tune had sounded.
     void playersTakeEveryCommandInSilence() {
         Player title(QStringLiteral("corvello20.mid"));
         music::keepLooping(title);
@@ -50,8 +63,6 @@ private slots:
         QVERIFY(title.isOpen());
         QVERIFY(title.isPlaying());
         QVERIFY(title.length() > 0);
-        QTest::qWait(300); // a sounding tune would have moved by now
-        QCOMPARE(title.position(), 0);
         QVERIFY(!music::testing::outputOpen());
         title.stop();
         title.close();
@@ -61,6 +72,7 @@ private slots:
         turn.setFrom(0);
         turn.play();
         QCOMPARE(turn.position(), 0);
+        QVERIFY(!music::testing::outputOpen());
         QCOMPARE(Player::openCount(), 1);
         turn.close();
         QCOMPARE(Player::openCount(), 0);
@@ -68,17 +80,77 @@ private slots:
         QCOMPARE(m_engine->state(), Engine::State::NoSynth);
     }
 
+    // With nothing to play them, players report where they were sent: the
+    // start point while playing and where they stopped once halted; a play
+    // from the very end ends at once, and the looping rule starts it again.
+    void playersReportWhereTheyWereSent_data() {
+        QTest::addColumn<double>("from");      // start point, as a part of the length
+        QTest::addColumn<int>("ends");         // notifications of the end
+        QTest::addColumn<double>("playingAt"); // position once the events are in
+        QTest::newRow("from the beginning") << 0.0 << 0 << 0.0;
+        QTest::newRow("from the middle") << 0.5 << 0 << 0.5;
+        QTest::newRow("from the end, looping") << 1.0 << 1 << 0.0;
+    }
+    void playersReportWhereTheyWereSent() {
+        QFETCH(double, from);
+        QFETCH(int, ends);
+        QFETCH(double, playingAt);
+        Player title(QStringLiteral("corvello20.mid"));
+        music::keepLooping(title);
+        QSignalSpy notified(&title, &Player::notify);
+        title.open();
+        const int length = title.length();
+        QVERIFY(length > 0);
+        title.setFrom(int(from * length));
+        title.play();
+        QTest::qWait(100); // an end is posted, not sent
+        QCOMPARE(notified.count(), ends);
+        QVERIFY(title.isPlaying());
+        QCOMPARE(title.position(), int(playingAt * length));
+        title.stop();
+        QCOMPARE(title.position(), int(playingAt * length));
+        title.play(); // on from where it stopped
+        QCOMPARE(title.position(), int(playingAt * length));
+        QCOMPARE(notified.count(), ends);
+    }
+
     void theEngineEndsCleanlyUnderOpenPlayers() {
         Player survivor(QStringLiteral("entreating.mid"));
         survivor.open();
         survivor.play();
-        m_engine.reset(); // joins the worker; a hang fails by the test's time-out
+        {
+            const testsupport::HangGuard guard("the end of an engine without a synthesizer");
+            m_engine.reset(); // joins the worker
+        }
         QCOMPARE(Engine::current(), nullptr);
         survivor.stop();
         survivor.play();
         QCOMPARE(survivor.position(), 0);
         survivor.close();
         QCOMPARE(Player::openCount(), 0);
+    }
+
+    // Offline, time moves only as a test renders it: with a synthesizer a
+    // second of the title tune would sound, move the tune on and hold the
+    // output open. Here it is a second of silence and the tune stays put.
+    void anOfflineSecondIsSilentAndLeavesTheTuneWhereItWas() {
+        startEngine(Engine::Output::Offline);
+        if (QTest::currentTestFailed()) return;
+        Player title(QStringLiteral("corvello20.mid"));
+        music::keepLooping(title);
+        QSignalSpy notified(&title, &Player::notify);
+        title.open();
+        title.play();
+        QVERIFY(!music::testing::outputOpen());
+        const std::vector<float> heard = music::testing::renderSeconds(1.0);
+        QCOMPARE(int(heard.size()), music::testing::sampleRate());
+        QVERIFY(std::all_of(heard.begin(), heard.end(), [](float s) { return s == 0.0f; }));
+        QCOMPARE(title.position(), 0);
+        QVERIFY(!music::testing::outputOpen());
+        QCOMPARE(notified.count(), 0);
+        title.close();
+        const testsupport::HangGuard guard("the end of an offline engine without a synthesizer");
+        m_engine.reset();
     }
 
 private:

@@ -1,7 +1,13 @@
 #include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
+#include "support/dependencies.h"
+#include "support/hangguard.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +46,7 @@ class StreamTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir; // a new one for each server
     QProcess m_server;
+    QProcessEnvironment m_clientEnvironment; // for the server's own tools
 
     bool startServer() {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -48,9 +55,13 @@ class StreamTest : public QObject {
         const QString socket = m_dir->filePath(QStringLiteral("native"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_dir->path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir->path());
         m_server.setProcessEnvironment(env);
+        m_clientEnvironment = env;
+        m_clientEnvironment.insert(QStringLiteral("PULSE_SERVER"),
+                                   QStringLiteral("unix:") + socket);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start(pulseaudio,
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
@@ -67,12 +78,43 @@ class StreamTest : public QObject {
         return QFile::exists(socket);
     }
 
+    // The threads of this process; Linux's way of telling, as is the server.
+    static int threadCount() {
+        return int(QDir(QStringLiteral("/proc/self/task"))
+                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                       .size());
+    }
+
+    // The streams playing into the null sink, as the server sees them: the
+    // application name each one gave, with its role and icon.
+    QStringList sinkInputs() {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_clientEnvironment);
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("--format=json"), QStringLiteral("list"),
+                     QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+            return {QStringLiteral("pactl failed: ") + pactl.readAllStandardError()};
+        QStringList found;
+        const QJsonArray inputs = QJsonDocument::fromJson(pactl.readAllStandardOutput()).array();
+        for (const QJsonValue &input : inputs) {
+            const QJsonObject properties = input[QLatin1String("properties")].toObject();
+            found << QStringList{properties[QLatin1String("application.name")].toString(),
+                                 properties[QLatin1String("media.role")].toString(),
+                                 properties[QLatin1String("application.icon_name")].toString()}
+                         .join(QLatin1Char(' '));
+        }
+        return found;
+    }
+
 private slots:
     void init() {
 #if !defined(Q_OS_LINUX)
         QSKIP("the game's own stream is for Linux's sound server");
 #endif
-        if (!startServer()) QSKIP("no PulseAudio server can start here");
+        if (!startServer()) SKIP_OR_FAIL_UNDER_CI("no PulseAudio server can start here");
+        if (QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+            SKIP_OR_FAIL_UNDER_CI("no pactl to ask the sound server what it plays");
         g_blocks = g_frames = g_audibleFrames = 0;
         music::testing::watchOutput(&count);
     }
@@ -86,11 +128,12 @@ private slots:
 
     // Each request of the server is rendered in one go, about a block of
     // 1024 frames at the null sink's pace: one wake-up of the client thread
-    // per block. Once nothing sounds the stream goes, and with it every
-    // request; a play opens it again.
+    // per block. The server lists the stream under the game's name, icon and
+    // role while it plays. Once nothing sounds the stream goes, and with it
+    // every request; a play opens it again.
     void aTunePlaysThroughTheGamesOwnStreamABlockAtATime() {
         Engine engine;
-        if (!music::testing::waitUntilReady()) QSKIP("no SoundFont here");
+        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player player(QStringLiteral("corvello20.mid"));
         player.open();
         player.play();
@@ -99,10 +142,12 @@ private slots:
         QVERIFY2(g_frames >= g_blocks * 1000, qPrintable(QStringLiteral("%1 frames in %2 blocks")
                                                              .arg(g_frames.load())
                                                              .arg(g_blocks.load())));
+        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
 
         player.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!music::testing::outputOpen(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::Ready, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), QStringList(), 10000);
         const long sent = g_blocks;
         QTest::qWait(200);
         QCOMPARE(g_blocks.load(), sent);
@@ -111,26 +156,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(g_blocks > sent, 10000);
         // The first request may come before the opening has returned.
         QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::OutputOpen, 10000);
+        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
     }
 
     // A sound server that goes away in the middle of a tune leaves a game
-    // that goes on silently and ends when asked.
+    // that goes on silently, with its synthesizer, and ends when asked,
+    // taking its threads with it.
     void theServerGoingAwayLeavesAGameThatEnds() {
+        const int threadsBefore = threadCount();
+        auto engine = std::make_unique<Engine>();
+        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        Player title(QStringLiteral("corvello20.mid"));
+        title.open();
+        title.play();
+        QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
+        // The kill cuts a stream the server is playing.
+        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QVERIFY(threadCount() > threadsBefore);
+        m_server.kill();
+        m_server.waitForFinished();
         {
-            Engine engine;
-            if (!music::testing::waitUntilReady()) QSKIP("no SoundFont here");
-            Player player(QStringLiteral("corvello20.mid"));
-            player.open();
-            player.play();
-            QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
-            m_server.kill();
-            m_server.waitForFinished();
+            const testsupport::HangGuard guard("the game after its sound server went away");
             QTest::qWait(200);
-            player.stop();
-            player.play();
-            QVERIFY(player.isPlaying());
-        } // the engine ends here; a hang would stop the test
-        QVERIFY(!Engine::current());
+            title.stop();
+            title.play();
+            Player turn(QStringLiteral("corvello18.mid"));
+            turn.open();
+            turn.play();
+            turn.stop();
+            const Engine::State state = engine->state();
+            QVERIFY2(state == Engine::State::Ready || state == Engine::State::OutputOpen,
+                     qPrintable(QString::number(int(state))));
+            QVERIFY(music::testing::setting("synth.gain").has_value());
+            engine.reset();
+        }
+        QCOMPARE(threadCount(), threadsBefore);
     }
 };
 
