@@ -2,6 +2,7 @@
 
 #include "game/deal.h"
 #include "music/player.h"
+#include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/gridcursor.h"
@@ -79,7 +80,7 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     for (int k = 1; k <= kCells; ++k)
         cells.push_back(image(k));
     m_board = new tk::GridCursor(this, kColumns, std::move(cells));
-    m_board->setIdleName(ui::boardName());
+    m_board->setIdleName(ui::boardName(), ui::boardHelp());
 
     load();
     speakBoard();
@@ -142,6 +143,10 @@ void Form1::carote() {
     for (int j = 1; j <= kCarrots; ++j)
         figureCarota[static_cast<int>(posizioniCopia[j])] = image(kCarrotSources + j);
     workOutSums(colonne, righe, somme, cifre);
+    m_pickedBare.fill(false);
+    for (int k = 1; k <= kCells; ++k) // what a box asks for, told without seeing the headers
+        risposte[k]->setAccessibleName(
+            ui::answerBoxName(int(righe[rowOf(k)]), int(colonne[columnOf(k)])));
     speakBoard();
 }
 
@@ -150,6 +155,7 @@ void Form1::esci() { tk::endProgram(); }
 // -- Turns ------------------------------------------------------------------
 
 void Form1::redBoxClicked() {
+    const bool byKeys = Picture37->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl4}, MMControl3);
     giocatore = 1;
     if (conteggio == kEndOfMatch)
@@ -163,9 +169,11 @@ void Form1::redBoxClicked() {
     if (conteggio < kEndOfMatch)
         Picture38->setEnabled(true);
     Picture37->setEnabled(false);
+    turnTaken(byKeys);
 }
 
 void Form1::blueBoxClicked() {
+    const bool byKeys = Picture38->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl3}, MMControl4);
     giocatore = 2;
     if (conteggio == kEndOfMatch)
@@ -178,6 +186,20 @@ void Form1::blueBoxClicked() {
     if (conteggio < kEndOfMatch)
         Picture37->setEnabled(true);
     Picture38->setEnabled(false);
+    turnTaken(byKeys);
+}
+
+void Form1::turnTaken(bool byKeys) {
+    // A child at the keys goes on where the turn goes on: the board, or
+    // "carote" once the match is over. Left on the other player's box, a
+    // second Space would pass the turn.
+    if (conteggio == kEndOfMatch) {
+        tk::announce(this, ui::matchOverText());
+        if (byKeys) Command1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    tk::announce(this, ui::turnText(int(giocatore)));
+    if (byKeys) m_board->takeFocus();
 }
 
 void Form1::switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next) {
@@ -205,7 +227,9 @@ void Form1::openUnansweredCells() {
 // -- Reveal -----------------------------------------------------------------
 
 void Form1::cellClicked(int k) {
+    const bool byKeys = m_board->hasFocus();
     n = static_cast<float>(k);
+    bool carrot = false;
     for (int j = 1; j <= kCarrots; ++j) {
         if (cellNumber(posizioni[j]) != k)
             continue;
@@ -216,8 +240,28 @@ void Form1::cellClicked(int k) {
         risposte[k]->show();
         risposte[k]->setTabStop(true);
         focusKeeper().queueTabInto(risposte[k]);
+        carrot = true;
+    }
+    const int row = int(righe[rowOf(k)]), column = int(colonne[columnOf(k)]);
+    if (carrot) {
+        tk::announce(this, ui::revealText(k, row, column));
+    } else {
+        m_pickedBare[k] = true;
+        tk::announce(this, ui::noCarrotText(k));
+        // The pick is over: at the keys, the next step is a player's box.
+        if (byKeys) handToThePlayers();
     }
     speakCell(k);
+}
+
+void Form1::handToThePlayers() {
+    for (tk::Box *box : {Picture37, Picture38}) {
+        if (box->isEnabled()) {
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (Command1->isEnabled()) Command1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::cellReleased() {
@@ -264,10 +308,13 @@ void Form1::rightAnswer(int c, int carrot) {
         segni[c]->setFillColor(tk::bgr(kRedPlayer));
     if (giocatore == 2)
         segni[c]->setFillColor(tk::bgr(kBluePlayer));
+    segni[c]->setAccessibleName(ui::markerName(int(giocatore)));
     segni[c]->show();
     risposte[c]->setEnabled(false); // the right sum stays in it
     caselleBis[c]->setEnabled(false);
     speakCell(c);
+    tk::announce(this, ui::rightText(int(righe[rowOf(c)]), int(colonne[columnOf(c)]),
+                                     int(giocatore)));
 }
 
 void Form1::wrongAnswer(int c) {
@@ -275,6 +322,7 @@ void Form1::wrongAnswer(int c) {
     risposte[c]->setEnabled(false); // the wrong answer stays, the sprout too
     caselleBis[c]->setEnabled(false);
     speakCell(c);
+    tk::announce(this, ui::wrongText());
 }
 
 // -- Screen reader ----------------------------------------------------------
@@ -288,6 +336,8 @@ void Form1::speakCell(int c) {
                                                              : ui::CellLook::FoundByPlayer1;
     else if (shown && germogli[c] && shown == germogli[c]->picture())
         look = risposte[c]->isEnabled() ? ui::CellLook::Sprout : ui::CellLook::Wrong;
+    else if (m_pickedBare[c])
+        look = ui::CellLook::Empty;
     caselle[c]->setAccessibleDescription(ui::cellLookText(look));
     m_board->refreshSpeech();
 }

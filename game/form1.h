@@ -90,6 +90,8 @@ private:
     void closePlayers();
     void switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next);
     void endMatch(tk::Box *first, tk::Box *second);
+    void turnTaken(bool byKeys); // where a turn started from a player box goes on
+    void handToThePlayers();     // the focus to the box of whoever plays next
     void openUnansweredCells();
     void judge(int c);
     void rightAnswer(int c, int carrot);
@@ -100,6 +102,9 @@ private:
 
     DealAttempts m_attempts;
     tk::GridCursor *m_board = nullptr;
+    // Cells picked in this match without a carrot, for a screen reader: they
+    // look as covered as ever.
+    std::array<bool, kCells + 1> m_pickedBare{};
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "toolkit/shape.h"
 
 #include <QAccessibleWidget>
+#include <QtGlobal>
 
 namespace tk {
 
@@ -62,7 +63,49 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
     return new ControlAccessible(static_cast<QWidget *>(object), role);
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// An alert that shows anew for every text: it is never drawn, takes no
+// input, and stands behind everything.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *screen) : QWidget(screen) {
+        setObjectName(QString::fromLatin1(kAnnouncerName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        setAccessibleRole(this, QAccessible::AlertMessage);
+        lower();
+    }
+
+    void say(const QString &text) {
+        hide();
+        setAccessibleName(text);
+        show();
+        lower();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+#endif
+
 } // namespace
+
+void announce(QWidget *screen, const QString &text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(screen, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Not findChild(): without a meta-object of its own it would take any
+    // widget for one.
+    Announcer *announcer = nullptr;
+    for (QObject *child : screen->children())
+        if ((announcer = dynamic_cast<Announcer *>(child))) break;
+    if (!announcer) announcer = new Announcer(screen);
+    announcer->say(text);
+#endif
+}
 
 void setAccessibleRole(QWidget *control, QAccessible::Role role) {
     control->setProperty(kRoleProperty, int(role));

@@ -17,4 +17,14 @@ void setAccessibleRole(QWidget *control, QAccessible::Role role);
 // the first screen is built.
 void installAccessibility();
 
+// Says `text` to a screen reader, wherever its focus is: what happened that
+// no focus move or name tells (a judgement, a turn, the end of a match).
+// Where Qt has announcements (6.8 on) it sends one; before that, an alert of
+// the screen's own that shows with the text, which a screen reader speaks
+// when an alert shows.
+void announce(QWidget *screen, const QString &text);
+
+// The name of the alert that announces, before Qt 6.8.
+inline constexpr char kAnnouncerName[] = "tkAnnouncer";
+
 } // namespace tk

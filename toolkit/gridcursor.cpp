@@ -60,17 +60,20 @@ bool GridCursor::eventFilter(QObject *watched, QEvent *event) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (isArrow(key->key()) && isLive()) {
             key->accept();
-            enter();
+            takeFocus();
             return true;
         }
     }
     return false;
 }
 
-void GridCursor::enter() {
-    const auto first = std::find_if(m_cells.begin(), m_cells.end(),
-                                    [](const Image *cell) { return cell->isEnabled(); });
-    m_place = int(first - m_cells.begin()) + 1;
+void GridCursor::takeFocus() {
+    if (!isLive()) return;
+    if (m_place == 0) {
+        const auto first = std::find_if(m_cells.begin(), m_cells.end(),
+                                        [](const Image *cell) { return cell->isEnabled(); });
+        m_place = int(first - m_cells.begin()) + 1;
+    }
     setFocus(Qt::OtherFocusReason);
     refreshSpeech();
     update();
@@ -78,11 +81,15 @@ void GridCursor::enter() {
 
 void GridCursor::moveBy(int dRow, int dColumn) {
     const int rows = int(m_cells.size()) / m_columns;
-    const int row = std::clamp((m_place - 1) / m_columns + dRow, 0, rows - 1);
-    const int column = std::clamp((m_place - 1) % m_columns + dColumn, 0, m_columns - 1);
+    const int row = ((m_place - 1) / m_columns + dRow + rows) % rows;
+    const int column = ((m_place - 1) % m_columns + dColumn + m_columns) % m_columns;
     m_place = row * m_columns + column + 1;
     refreshSpeech();
     update();
+}
+
+void GridCursor::moveToColumn(int column) {
+    moveBy(0, column - (m_place - 1) % m_columns);
 }
 
 void GridCursor::keyPressEvent(QKeyEvent *e) {
@@ -107,6 +114,12 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
     case Qt::Key_Down:
         moveBy(1, 0);
         break;
+    case Qt::Key_Home:
+        moveToColumn(0);
+        break;
+    case Qt::Key_End:
+        moveToColumn(m_columns - 1);
+        break;
     default:
         if (!isActivationKey(*e)) {
             QWidget::keyPressEvent(e);
@@ -127,8 +140,10 @@ void GridCursor::idleIfDead() {
         clearFocus();
 }
 
-void GridCursor::setIdleName(const QString &name) {
+void GridCursor::setIdleName(const QString &name, const QString &help) {
     m_idleName = name;
+    m_help = help;
+    setToolTip(help);
     refreshSpeech();
 }
 
@@ -136,7 +151,7 @@ void GridCursor::refreshSpeech() {
     // Only real changes: each one is spoken.
     const Image *cell = place() > 0 ? m_cells[m_place - 1] : nullptr;
     const QString name = cell ? cell->accessibleName() : m_idleName;
-    const QString description = cell ? cell->accessibleDescription() : QString();
+    const QString description = cell ? cell->accessibleDescription() : m_help;
     if (name != accessibleName()) setAccessibleName(name);
     if (description != accessibleDescription()) setAccessibleDescription(description);
 }

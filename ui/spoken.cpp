@@ -23,6 +23,8 @@ QString cellLookText(CellLook look) {
     switch (look) {
     case CellLook::Covered:
         return QStringLiteral("coperta");
+    case CellLook::Empty:
+        return QStringLiteral("vuota");
     case CellLook::Sprout:
         return QStringLiteral("germoglio");
     case CellLook::FoundByPlayer1:
@@ -37,7 +39,44 @@ QString cellLookText(CellLook look) {
 
 QString answerBoxName(int k) { return QStringLiteral("Somma della casella %1").arg(k); }
 
-QString boardName() { return QStringLiteral("Campo: le frecce scelgono una casella"); }
+QString answerBoxName(int rowAddend, int columnAddend) {
+    return QStringLiteral("Somma di %1 e %2").arg(rowAddend).arg(columnAddend);
+}
+
+QString boardName() { return QStringLiteral("Campo"); }
+
+QString boardHelp() {
+    return QStringLiteral("Le frecce scelgono una casella, Invio o Spazio la scoprono; "
+                          "Inizio e Fine vanno ai capi della riga");
+}
+
+QString markerName(int player) {
+    return player == 1 ? QStringLiteral("Segno rosso: carota del giocatore 1")
+                       : QStringLiteral("Segno blu: carota del giocatore 2");
+}
+
+QString turnText(int player) { return QStringLiteral("Tocca al giocatore %1").arg(player); }
+
+QString revealText(int k, int rowAddend, int columnAddend) {
+    return QStringLiteral("Germoglio nella casella %1: %2 più %3")
+        .arg(k)
+        .arg(rowAddend)
+        .arg(columnAddend);
+}
+
+QString noCarrotText(int k) { return QStringLiteral("Nessuna carota nella casella %1").arg(k); }
+
+QString rightText(int rowAddend, int columnAddend, int player) {
+    return QStringLiteral("Giusto: %1 più %2 fa %3, carota del giocatore %4")
+        .arg(rowAddend)
+        .arg(columnAddend)
+        .arg(rowAddend + columnAddend)
+        .arg(player);
+}
+
+QString wrongText() { return QStringLiteral("Sbagliato"); }
+
+QString matchOverText() { return QStringLiteral("Partita finita: premi carote per continuare"); }
 
 QString headerName(int number, const QString &caption) {
     const QString place = number <= kColumns ? QStringLiteral("Colonna %1").arg(number)

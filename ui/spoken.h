@@ -9,12 +9,25 @@
 namespace ui {
 
 // What a cell of the board shows, as a screen reader tells it.
-enum class CellLook { Covered, Sprout, FoundByPlayer1, FoundByPlayer2, Wrong };
+enum class CellLook { Covered, Empty, Sprout, FoundByPlayer1, FoundByPlayer2, Wrong };
 
 QString cellName(int k);             // "Casella 7, riga 2, colonna 1"
-QString cellLookText(CellLook look); // "coperta", "germoglio", ...
-QString answerBoxName(int k);        // "Somma della casella 7"
-QString boardName();                 // the board while no cell is highlighted
+QString cellLookText(CellLook look); // "coperta", "vuota", "germoglio", ...
+QString answerBoxName(int k);        // "Somma della casella 7", before a deal
+// Once dealt, the addends of its row and column: "Somma di 3 e 7".
+QString answerBoxName(int rowAddend, int columnAddend);
+QString boardName(); // the board while no cell is highlighted
+QString boardHelp(); // how the keys reach a cell
+// A marker shown on a carrot found: "Segno rosso: carota del giocatore 1".
+QString markerName(int player);
+
+// What is announced as a match goes on.
+QString turnText(int player);                                  // "Tocca al giocatore 1"
+QString revealText(int k, int rowAddend, int columnAddend);    // "Germoglio nella casella 8: 3 più 7"
+QString noCarrotText(int k);                                   // "Nessuna carota nella casella 8"
+QString rightText(int rowAddend, int columnAddend, int player); // "Giusto: 3 più 7 fa 10, carota..."
+QString wrongText();                                           // "Sbagliato"
+QString matchOverText();
 // Header Label1..Label10 with the number it shows: "Colonna 3: 8", "Riga 2: 5";
 // without a number yet, "Colonna 3".
 QString headerName(int number, const QString &caption);

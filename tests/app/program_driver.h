@@ -7,9 +7,12 @@
 
 #include "app/program.h"
 #include "game/deal.h"
+#include "toolkit/accessible.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/stage.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -77,5 +80,45 @@ inline void highlight(game::Form1 *form, int k) {
         press(Qt::Key_Left);
     QCOMPARE(board->place(), k);
 }
+
+// Everything announced to a screen reader while one of these lives, in order.
+// Before Qt 6.8 the announcing alert shows anew with each text; that is
+// watched here, since Qt tells of accessibility events only while a screen
+// reader listens, which no reader does on the offscreen platform.
+class Announcements : public QObject {
+public:
+    Announcements() {
+        qApp->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        s_listening = this;
+        QAccessible::installUpdateHandler(&hear);
+        QAccessible::setActive(true);
+#endif
+    }
+    ~Announcements() override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessible::installUpdateHandler(nullptr);
+        s_listening = nullptr;
+#endif
+    }
+
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String(tk::kAnnouncerName))
+            said << static_cast<QWidget *>(watched)->accessibleName();
+        return false;
+    }
+
+private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    static void hear(QAccessibleEvent *event) {
+        if (event->type() == QAccessible::Announcement)
+            s_listening->said << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+    }
+    static inline Announcements *s_listening = nullptr;
+#endif
+};
 
 } // namespace driver

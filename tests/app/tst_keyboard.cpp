@@ -28,6 +28,7 @@ private slots:
     void keysOnTheBoardAreTheMouseClickAndRelease_data();
     void keysOnTheBoardAreTheMouseClickAndRelease();
     void arrowsDoNothingWhileNoCellIsOpen();
+    void aBarePickHandsTheKeysOnAndTheHighlightWaits();
     void focusIsDrawnWhereverItIs_data();
     void focusIsDrawnWhereverItIs();
 
@@ -74,6 +75,8 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
     game::Form1 *form = play();
 
     for (int match = 1; match <= 2; ++match) {
+        driver::Announcements reader;
+        QStringList expected;
         QCOMPARE(QApplication::focusWidget(), form->Command1);
         press(Qt::Key_Return); // "carote"
         QVERIFY(!form->Command1->isEnabled());
@@ -87,6 +90,16 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
             takeTurn(red ? form->Picture37 : form->Picture38);
             QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
             const int k = int(form->posizioni[j]);
+            const int row = int(form->righe[game::rowOf(k)]);
+            const int column = int(form->colonne[game::columnOf(k)]);
+            expected << QString("Tocca al giocatore %1").arg(red ? 1 : 2)
+                     << QString("Germoglio nella casella %1: %2 più %3").arg(k).arg(row).arg(column)
+                     << (j % 2 ? QString("Giusto: %1 più %2 fa %3, carota del giocatore %4")
+                                     .arg(row)
+                                     .arg(column)
+                                     .arg(row + column)
+                                     .arg(red ? 1 : 2)
+                               : QString("Sbagliato"));
             highlight(k);
             press(Qt::Key_Space);
             QCOMPARE(form->n, float(k));
@@ -112,12 +125,14 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
             QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
             if (j % 2) QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
         }
-        // The seventh box press ends the match.
+        // The seventh box press ends the match, and the keys go on at "carote".
         takeTurn(form->Picture37);
         QCOMPARE(form->Picture40->printedLines(), QStringList{" PREMI CAROTE PER CONTINUARE"});
         QVERIFY(form->Command1->isEnabled());
         QVERIFY(!form->Picture37->isEnabled() && !form->Picture38->isEnabled());
-        tabTo(form->Command1);
+        QCOMPARE(QApplication::focusWidget(), form->Command1);
+        expected << "Partita finita: premi carote per continuare";
+        QCOMPARE(reader.said, expected);
     }
 }
 
@@ -177,16 +192,21 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
 
 void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace_data() {
     QTest::addColumn<QList<int>>("answered"); // cells whose box holds text before the turn
-    QTest::addColumn<QString>("keys");        // U D L R
+    QTest::addColumn<QString>("keys");        // U D L R, H(ome) E(nd)
     QTest::addColumn<int>("place");
-    QTest::newRow("first arrow shows the first cell") << QList<int>{} << "D" << 1;
-    QTest::newRow("first enabled cell, not the first") << QList<int>{1, 2} << "R" << 3;
-    QTest::newRow("down a row") << QList<int>{} << "DD" << 7;
-    QTest::newRow("disabled cells are places too") << QList<int>{1, 2} << "LLL" << 1;
-    QTest::newRow("stops at the left and top") << QList<int>{} << "DLU" << 1;
-    QTest::newRow("stops at the right") << QList<int>{} << "DRRRRRRR" << 6;
-    QTest::newRow("stops at the bottom") << QList<int>{} << "DDDDDDR" << 20;
-    QTest::newRow("a walk") << QList<int>{} << "DRRDDLU" << 8;
+    QTest::newRow("the turn shows the first cell") << QList<int>{} << "" << 1;
+    QTest::newRow("first enabled cell, not the first") << QList<int>{1, 2} << "" << 3;
+    QTest::newRow("the first press moves") << QList<int>{} << "D" << 7;
+    QTest::newRow("disabled cells are places too") << QList<int>{1, 2} << "LL" << 1;
+    QTest::newRow("round at the left") << QList<int>{} << "L" << 6;
+    QTest::newRow("round at the top") << QList<int>{} << "U" << 19;
+    QTest::newRow("round at the right") << QList<int>{} << "RRRRRR" << 1;
+    QTest::newRow("round at the bottom") << QList<int>{} << "DDDDR" << 2;
+    QTest::newRow("End of the row") << QList<int>{} << "DE" << 12;
+    QTest::newRow("Home of the row") << QList<int>{} << "DDRRH" << 13;
+    // The farthest cell from the first, three columns and two rows away.
+    QTest::newRow("five presses at most") << QList<int>{} << "UULLL" << 16;
+    QTest::newRow("a walk") << QList<int>{} << "RRDDLU" << 8;
 }
 
 void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace() {
@@ -200,12 +220,14 @@ void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace() {
     for (int k : answered)
         form->risposte[k]->setText("1");
     takeTurn(form->Picture37);
-    QCOMPARE(form->board()->place(), 0); // no highlight before an arrow
+    QCOMPARE(QApplication::focusWidget(), form->board()); // where the turn goes on
     for (QChar c : keys)
         press(c == 'U'   ? Qt::Key_Up
               : c == 'D' ? Qt::Key_Down
               : c == 'L' ? Qt::Key_Left
-                         : Qt::Key_Right);
+              : c == 'R' ? Qt::Key_Right
+              : c == 'H' ? Qt::Key_Home
+                         : Qt::Key_End);
     QCOMPARE(form->board()->place(), place);
     QCOMPARE(QApplication::focusWidget(), form->board());
 }
@@ -244,8 +266,9 @@ void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease() {
     for (int cell = 1; cell <= game::kCells; ++cell)
         QVERIFY(!form->caselle[cell]->isEnabled());
     QCOMPARE(form->board()->place(), 0);
+    // On bare earth the pick is over: the next step is the other player's box.
     QCOMPARE(QApplication::focusWidget(),
-             carrot ? static_cast<QWidget *>(form->risposte[k]) : form->Picture40);
+             carrot ? static_cast<QWidget *>(form->risposte[k]) : form->Picture38);
     // A key on a closed board does nothing.
     press(Qt::Key_Down);
     QCOMPARE(form->board()->place(), 0);
@@ -262,6 +285,31 @@ void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
     QCOMPARE(form->board()->place(), 0);
     QCOMPARE(form->n, 0.0f);
+}
+
+void KeyboardTest::aBarePickHandsTheKeysOnAndTheHighlightWaits() {
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    press(Qt::Key_Return);
+    driver::Announcements reader;
+    int bare = game::kCells;
+    while (std::any_of(form->posizioni.begin() + 1, form->posizioni.end(),
+                       [bare](float p) { return int(p) == bare; }))
+        --bare;
+    takeTurn(form->Picture37);
+    highlight(bare);
+    press(Qt::Key_Space);
+    QCOMPARE(form->n, float(bare));
+    // Nothing to answer: the keys go on to whoever plays next, a reader hears
+    // why, and the cell no longer reads as covered.
+    QCOMPARE(QApplication::focusWidget(), form->Picture38);
+    QCOMPARE(reader.said.last(), QString("Nessuna carota nella casella %1").arg(bare));
+    QCOMPARE(form->caselle[bare]->accessibleDescription(), QString("vuota"));
+    press(Qt::Key_Space);
+    QCOMPARE(form->giocatore, 2.0f);
+    QCOMPARE(QApplication::focusWidget(), form->board());
+    QCOMPARE(form->board()->place(), bare); // where it was left
 }
 
 void KeyboardTest::focusIsDrawnWhereverItIs_data() {
@@ -282,7 +330,6 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
     QWidget *target = nullptr;
     if (focus == "board") {
         takeTurn(form->Picture37);
-        press(Qt::Key_Down);
         target = form->image(1);
     } else {
         if (focus == "Picture38")
