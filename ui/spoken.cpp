@@ -92,7 +92,7 @@ std::vector<SpokenRow> form1Spoken() {
         {"Image41", QAccessible::Button, kHareBack},
     };
     for (int k = 1; k <= 24; ++k) {
-        rows.push_back({QStringLiteral("Image%1").arg(k), QAccessible::Button, cellName(k)});
+        rows.push_back({QStringLiteral("Image%1").arg(k), QAccessible::Cell, cellName(k)});
         rows.push_back({QStringLiteral("Text%1").arg(k), QAccessible::NoRole, answerBoxName(k)});
     }
     for (int number = 1; number <= 10; ++number)

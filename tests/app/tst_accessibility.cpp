@@ -39,6 +39,7 @@ private slots:
     void theBoardSpeaksAsAMatchGoesOn();
     void theHighlightSpeaksForItsCell();
     void aScreenReaderPressesLikeAClick();
+    void theBoardIsAGridOfCells();
 
 private:
     tk::Form *open(Screen which);
@@ -113,11 +114,11 @@ void AccessibilityTest::everyControlSpeaks_data() {
     row("play: status box", Screen::Form1, "Picture40", R::StatusBar, "Messaggi", "");
     row("play: back hare", Screen::Form1, "Image41", R::Button, "Lepre che torna indietro",
         "INDIETRO");
-    row("play: cell 1", Screen::Form1, "Image1", R::Button, "Casella 1, riga 1, colonna 1",
+    row("play: cell 1", Screen::Form1, "Image1", R::Cell, "Casella 1, riga 1, colonna 1",
         "coperta", false);
-    row("play: cell 7", Screen::Form1, "Image7", R::Button, "Casella 7, riga 2, colonna 1",
+    row("play: cell 7", Screen::Form1, "Image7", R::Cell, "Casella 7, riga 2, colonna 1",
         "coperta", false);
-    row("play: cell 24", Screen::Form1, "Image24", R::Button, "Casella 24, riga 4, colonna 6",
+    row("play: cell 24", Screen::Form1, "Image24", R::Cell, "Casella 24, riga 4, colonna 6",
         "coperta", false);
     row("play: answer box 7", Screen::Form1, "Text7", R::EditableText, "Somma della casella 7", "");
     row("play: column 3", Screen::Form1, "Label3", R::StaticText, "Colonna 3", "");
@@ -265,6 +266,38 @@ void AccessibilityTest::aScreenReaderPressesLikeAClick() {
     spoken(form1->Image41)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+}
+
+void AccessibilityTest::theBoardIsAGridOfCells() {
+    open(Screen::Form1);
+    QAccessibleInterface *board = spoken(form1->board());
+    QCOMPARE(board->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnCount(), 6);
+    QCOMPARE(board->childCount(), 24);
+    for (int k : {1, 6, 7, 24}) {
+        const int row = (k - 1) / 6, column = (k - 1) % 6;
+        QAccessibleInterface *cell = table->cellAt(row, column);
+        QVERIFY(cell);
+        QCOMPARE(cell->object(), form1->image(k));
+        QCOMPARE(board->child(k - 1)->object(), form1->image(k));
+        QCOMPARE(board->indexOfChild(cell), k - 1);
+        QCOMPARE(cell->parent()->object(), form1->board());
+        QAccessibleTableCellInterface *place = cell->tableCellInterface();
+        QVERIFY(place);
+        QCOMPARE(place->rowIndex(), row);
+        QCOMPARE(place->columnIndex(), column);
+        QCOMPARE(place->table()->object(), form1->board());
+    }
+    QVERIFY(!table->cellAt(4, 0) && !table->cellAt(0, 6));
+    // Each cell is found once in the tree: under the board, not under the screen.
+    QAccessibleInterface *screen = spoken(form1);
+    QCOMPARE(screen->indexOfChild(spoken(form1->image(7))), -1);
+    QVERIFY(screen->indexOfChild(board) >= 0);
+    for (int i = 0; i < screen->childCount(); ++i)
+        QCOMPARE_NE(screen->child(i)->role(), QAccessible::Cell);
 }
 
 QTEST_MAIN(AccessibilityTest)
