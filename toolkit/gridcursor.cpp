@@ -74,6 +74,9 @@ void GridCursor::takeFocus() {
                                         [](const Image *cell) { return cell->isEnabled(); });
         m_place = int(first - m_cells.begin()) + 1;
     }
+    // Named for its cell before the focus comes: a screen reader reads the
+    // name as the focus arrives.
+    speakFor(m_cells[m_place - 1]);
     setFocus(Qt::OtherFocusReason);
     refreshSpeech();
     update();
@@ -147,9 +150,10 @@ void GridCursor::setIdleName(const QString &name, const QString &help) {
     refreshSpeech();
 }
 
-void GridCursor::refreshSpeech() {
+void GridCursor::refreshSpeech() { speakFor(place() > 0 ? m_cells[m_place - 1] : nullptr); }
+
+void GridCursor::speakFor(const Image *cell) {
     // Only real changes: each one is spoken.
-    const Image *cell = place() > 0 ? m_cells[m_place - 1] : nullptr;
     const QString name = cell ? cell->accessibleName() : m_idleName;
     const QString description = cell ? cell->accessibleDescription() : m_help;
     if (name != accessibleName()) setAccessibleName(name);

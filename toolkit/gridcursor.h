@@ -53,6 +53,7 @@ protected:
 
 private:
     void fitToCells();
+    void speakFor(const Image *cell); // nothing: the grid idle
     void moveBy(int dRow, int dColumn);
     void moveToColumn(int column);
     void idleIfDead();
