@@ -56,7 +56,7 @@ void Label::paintEvent(QPaintEvent *) {
     if (m_borderStyle == 1) {
         fillFrame(p, rect(), lineWidth(zoomOf(this)), Qt::black);
     }
-    if (hasFocus()) drawFocusMark(p, rect());
+    if (hasFocus()) drawFocusMark(p, rect(), zoomOf(this));
 }
 
 } // namespace tk
