@@ -18,8 +18,8 @@ FocusMarkWidths focusMarkWidths(double zoom, const FocusMarkLook &look) {
 void drawFocusMark(QPainter &p, const QRect &rect, double zoom, const FocusMarkLook &look) {
     const FocusMarkWidths w = focusMarkWidths(zoom, look);
     fillFrame(p, rect, w.edge, look.edge);
-    const int band = w.edge;
-    fillFrame(p, rect.adjusted(band, band, -band, -band), w.band, look.band);
+    const int e = w.edge;
+    fillFrame(p, rect.adjusted(e, e, -e, -e), w.band, look.band);
     const int inner = w.edge + w.band;
     fillFrame(p, rect.adjusted(inner, inner, -inner, -inner), w.edge, look.edge);
 }
