@@ -43,8 +43,9 @@ void Form4::ok() {
     m_screens.form2()->MMControl1->play();
 }
 
-// Nothing here takes the focus, so the keys come to the window: Enter and
-// Escape are "OK", the way out of a message for a child without a mouse.
+// Enter and Escape are "OK" wherever the focus is, the way out of a message
+// for a child without a mouse; "OK" itself holds the focus, so that Space
+// presses it too and a screen reader finds the way out.
 void Form4::keyPressEvent(QKeyEvent *e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if ((enter || e->key() == Qt::Key_Escape) && !e->isAutoRepeat()) {

@@ -8,10 +8,18 @@ namespace tk {
 
 // What a screen reader is told about the toolkit's own controls, which Qt
 // sees as bare widgets: their role, set by the layouts; their name (the
-// accessible name, or a label's caption); their description (the accessible
-// description, or the tool tip; for a box, only what is printed in it); and
-// a "press" action that is the control's click and release.
+// accessible name, or a label's or button's caption); their description (the
+// accessible description, or the tool tip; for a box, only what is printed
+// in it); and a "press" action that is the control's click and release.
+// Every control of a screen that takes no input reports itself disabled,
+// although it is drawn as before (see Form::setInputEnabled).
 void setAccessibleRole(QWidget *control, QAccessible::Role role);
+
+// Leaves a control out of what a screen reader finds: a picture that only
+// decorates has nothing to say, and a child who cannot see it would have
+// to step past it.
+void hideFromScreenReader(QWidget *control);
+bool hiddenFromScreenReader(const QWidget *control);
 
 // Makes Qt ask the toolkit for the interfaces of its controls. Once, before
 // the first screen is built.

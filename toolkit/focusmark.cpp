@@ -1,17 +1,27 @@
 #include "toolkit/focusmark.h"
 
 #include "toolkit/control.h"
+#include "toolkit/units.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tk {
 
-void drawFocusMark(QPainter &p, const QRect &rect, const FocusMarkLook &look) {
-    fillFrame(p, rect, 1, look.edge);
-    fillFrame(p, rect.adjusted(1, 1, -1, -1), look.bandWidth, look.band);
-    const int inner = 1 + look.bandWidth;
-    fillFrame(p, rect.adjusted(inner, inner, -inner, -inner), 1, look.edge);
+FocusMarkWidths focusMarkWidths(double zoom, const FocusMarkLook &look) {
+    const double grown = std::max(zoom, 1.0);
+    return {lineWidth(grown), scaled(look.bandWidth, grown)};
+}
+
+void drawFocusMark(QPainter &p, const QRect &rect, double zoom, const FocusMarkLook &look) {
+    const FocusMarkWidths w = focusMarkWidths(zoom, look);
+    fillFrame(p, rect, w.edge, look.edge);
+    const int e = w.edge;
+    fillFrame(p, rect.adjusted(e, e, -e, -e), w.band, look.band);
+    const int inner = w.edge + w.band;
+    fillFrame(p, rect.adjusted(inner, inner, -inner, -inner), w.edge, look.edge);
 }
 
 bool isActivationKey(const QKeyEvent &e) {

@@ -1,10 +1,13 @@
 #include "toolkit/form.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/control.h"
 #include "toolkit/focus.h"
 #include "toolkit/stage.h"
 #include "toolkit/units.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -15,6 +18,7 @@ namespace tk {
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
+    installAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -153,6 +157,22 @@ void Form::setInputEnabled(bool on) {
         qApp->removeEventFilter(this);
     else
         qApp->installEventFilter(this);
+    tellScreenReaderOfInput();
+}
+
+// Nothing greys, so nothing else would tell a screen reader that the
+// controls now do nothing, or act again.
+void Form::tellScreenReaderOfInput() {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent screen(this, changed);
+    QAccessible::updateAccessibility(&screen);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow() || hiddenFromScreenReader(control)) continue;
+        QAccessibleStateChangeEvent event(control, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 namespace {

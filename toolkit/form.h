@@ -108,6 +108,7 @@ protected:
 
 private:
     void applyPlacement(QWidget *control, const Placement &placement);
+    void tellScreenReaderOfInput();
 
     QHash<QString, QWidget *> m_controls;
     QHash<QWidget *, Placement> m_placements;

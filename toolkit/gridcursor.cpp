@@ -175,7 +175,7 @@ void GridCursor::paintEvent(QPaintEvent *) {
     if (place() == 0) return;
     QPainter p(this);
     const QRect cell = m_cells[m_place - 1]->geometry().translated(-pos());
-    drawFocusMark(p, cell, kBoardHighlight);
+    drawFocusMark(p, cell, zoomOf(this), kBoardHighlight);
 }
 
 } // namespace tk

@@ -38,6 +38,9 @@ void Label::setBorderStyle(int style) {
 
 void Label::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    // Under the text: on a label as small as "OK" the mark would cut the
+    // letters.
+    if (hasFocus()) drawFocusMark(p, rect(), zoomOf(this));
     p.setFont(font());
     p.setPen(m_textColor);
     constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
@@ -56,7 +59,6 @@ void Label::paintEvent(QPaintEvent *) {
     if (m_borderStyle == 1) {
         fillFrame(p, rect(), lineWidth(zoomOf(this)), Qt::black);
     }
-    if (hasFocus()) drawFocusMark(p, rect());
 }
 
 } // namespace tk

@@ -78,13 +78,11 @@ void PushButton::paintEvent(QPaintEvent *) {
         p.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     }
 
-    if (hasFocus()) {
-        QPen dots(kDarkShadow, 1, Qt::CustomDashLine);
-        dots.setDashPattern({1, 1}); // every other pixel
-        dots.setCosmetic(true);
-        p.setPen(dots);
-        p.drawRect(r.adjusted(3, 3, -4, -4).translated(pressed ? QPoint(1, 1) : QPoint()));
-    }
+    // The toolkit's mark, not the classic dotted line: one pixel of dots is
+    // lost on a whiteboard and hard to see on the orange face at any size.
+    if (hasFocus())
+        drawFocusMark(p, r.adjusted(2, 2, -2, -2).translated(pressed ? QPoint(1, 1) : QPoint()),
+                      zoomOf(this));
 }
 
 // Space clicks a focused button as Qt has it, on the release; Enter clicks it

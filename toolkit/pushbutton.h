@@ -8,8 +8,8 @@ namespace tk {
 
 // A push button with a coloured face. It clicks by mouse and by keyboard.
 // It draws itself rather than through the style: a flat face in exactly its
-// colour, the classic raised bevel, sunken while pressed, and a dotted focus
-// mark inside the face while it holds the focus.
+// colour, the classic raised bevel, sunken while pressed, and the focus mark
+// inside the bevel while it holds the focus.
 class PushButton : public Control<QPushButton> {
 public:
     explicit PushButton(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "toolkit/stage.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
@@ -109,6 +110,7 @@ double fittingZoom(QSize twips, QSize room) {
 
 Stage::Stage(QWidget *parent)
     : QWidget(parent, Qt::Window), m_doubleClicks(new DoubleClickGuard(this)) {
+    installAccessibility(); // before anything asks what the window is
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(zoomedSize(kSceneTwips, 0.25));
     auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);

@@ -90,6 +90,8 @@ ScreenLayout makeForm4() {
                  .fore = kChalk,
                  .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
+    // Tab and a screen reader's focus reach "OK", the only way out.
+    s.keyStops = {"Label1"};
     s.spoken = form4Spoken();
     return s;
 }

@@ -159,6 +159,10 @@ void build(tk::Form &form, const ScreenLayout &layout) {
         if (spoken != layout.spoken.end()) {
             if (spoken->role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken->role);
             if (!spoken->name.isEmpty()) w->setAccessibleName(spoken->name);
+        } else if (row.kind == Kind::Picture || row.kind == Kind::ObjectBox) {
+            // A picture with nothing to say decorates, and the embedded
+            // tune is inert: a child would only step past them.
+            tk::hideFromScreenReader(w);
         }
         tk::Placement placement{.twips = QRect(row.left, row.top, row.width, row.height),
                                 .font = row.font,

@@ -59,7 +59,8 @@ struct ScreenLayout {
     // Controls the design left to the mouse alone; the Tab key reaches them
     // after every designed stop, in this order.
     std::vector<QString> keyStops = {};
-    // Roles and names for a screen reader.
+    // Roles and names for a screen reader. A picture or an embedded object
+    // without a row here is hidden from it.
     std::vector<SpokenRow> spoken = {};
 };
 

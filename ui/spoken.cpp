@@ -6,9 +6,12 @@ namespace {
 
 constexpr int kColumns = 6;
 
-// The hares that act, named for what a child sees.
-const QString kHareBack = QStringLiteral("Lepre che torna indietro");
-const QString kHareForward = QStringLiteral("Lepre che va avanti");
+// The hares are named for what they do, which their pictures do not tell:
+// the one on the title and instructions ends the game, the one on the play
+// screen goes back to the title, the one on the title to the instructions.
+const QString kHareEnds = QStringLiteral("Esci dal gioco");
+const QString kHareToTitle = QStringLiteral("Torna al titolo");
+const QString kHareForward = QStringLiteral("Vai alle istruzioni");
 
 } // namespace
 
@@ -89,7 +92,7 @@ std::vector<SpokenRow> form1Spoken() {
         {"Picture37", QAccessible::Button, "Giocatore 1, casella rossa"},
         {"Picture38", QAccessible::Button, "Giocatore 2, casella blu"},
         {"Picture40", QAccessible::StatusBar, "Messaggi"},
-        {"Image41", QAccessible::Button, kHareBack},
+        {"Image41", QAccessible::Button, kHareToTitle},
     };
     for (int k = 1; k <= 24; ++k) {
         rows.push_back({QStringLiteral("Image%1").arg(k), QAccessible::Cell, cellName(k)});
@@ -106,11 +109,15 @@ std::vector<SpokenRow> form2Spoken() {
         {"Label1", QAccessible::Button, "Titolo TANABRILLA"},
         {"Label2", QAccessible::Button, ""},
         {"Image9", QAccessible::Button, kHareForward},
-        {"Image7", QAccessible::Button, kHareBack},
+        {"Image7", QAccessible::Button, kHareEnds},
+        // The lettering, read out as it is written.
+        {"Image1", QAccessible::Graphic, "T. ZORBANTI - L. QUILLEMO"},
+        {"Image2", QAccessible::Graphic, "TANABRILLA"},
+        {"Image3", QAccessible::Graphic, "ADDIZIONI CON SOMMA ENTRO 20"},
     };
 }
 
-std::vector<SpokenRow> form3Spoken() { return {{"Image7", QAccessible::Button, kHareBack}}; }
+std::vector<SpokenRow> form3Spoken() { return {{"Image7", QAccessible::Button, kHareEnds}}; }
 
 std::vector<SpokenRow> form4Spoken() { return {{"Label1", QAccessible::Button, ""}}; }
 

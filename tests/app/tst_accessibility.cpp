@@ -5,13 +5,17 @@
 
 #include "app/startup.h"
 #include "game/deal.h"
+#include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/control.h"
 #include "toolkit/gridcursor.h"
+#include "toolkit/stage.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
+
+#include <functional>
 
 using namespace testsupport;
 using app::Screen;
@@ -35,6 +39,9 @@ private slots:
     void everyControlSpeaks_data();
     void everyControlSpeaks();
     void everyControlAChildActsOnHasAName();
+    void aScreenReaderFindsNothingWithoutAName_data();
+    void aScreenReaderFindsNothingWithoutAName();
+    void theTitleSaysItIsDisabledWhileTheInfoScreenIsOpen();
     void theBoardSpeaksAsAMatchGoesOn_data();
     void theBoardSpeaksAsAMatchGoesOn();
     void theHighlightSpeaksForItsCell();
@@ -78,12 +85,20 @@ void AccessibilityTest::everyControlSpeaks_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("found"); // among its parent's children
     using R = QAccessible::Role;
+    // Control "" is the screen itself, "stage" the window that shows it.
     auto row = [](const char *tag, Screen s, const char *control, R role, const char *name,
-                  const char *description, bool enabled = true) {
+                  const char *description, bool enabled = true, bool found = true) {
         QTest::newRow(tag) << s << QString(control) << role << QString::fromUtf8(name)
-                           << QString::fromUtf8(description) << enabled;
+                           << QString::fromUtf8(description) << enabled << found;
     };
+    auto hidden = [&](const char *tag, Screen s, const char *control) {
+        row(tag, s, control, R::Graphic, "", "", true, false);
+    };
+    row("title: the window", Screen::Form2, "stage", R::Window,
+        "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20", "");
+    row("title: the screen", Screen::Form2, "", R::Client, "", "");
     row("title: info", Screen::Form2, "Command1", R::Button, "info", "");
     row("title: title", Screen::Form2, "Label1", R::Button, "Titolo TANABRILLA",
         "AVANTI A TUTTA... CAROTA!!!");
@@ -91,17 +106,23 @@ void AccessibilityTest::everyControlSpeaks_data() {
         "Fai clic sul titolo per cominciare a giocare!", "");
     row("title: dedication", Screen::Form2, "Label3", R::StaticText,
         "Ai nostri nipotini ZELMORO E TIRVASO", "");
-    row("title: forward hare", Screen::Form2, "Image9", R::Button, "Lepre che va avanti",
-        "VAI ALLE ISTRUZIONI");
-    row("title: back hare", Screen::Form2, "Image7", R::Button, "Lepre che torna indietro",
-        "TORNA A CASA");
-    row("title: a decoration", Screen::Form2, "Image10", R::Graphic, "", "");
+    // The tool tip says what the name says: not heard twice.
+    row("title: forward hare", Screen::Form2, "Image9", R::Button, "Vai alle istruzioni", "");
+    row("title: back hare", Screen::Form2, "Image7", R::Button, "Esci dal gioco", "TORNA A CASA");
+    row("title: authors", Screen::Form2, "Image1", R::Graphic, "T. ZORBANTI - L. QUILLEMO", "");
+    row("title: title", Screen::Form2, "Image2", R::Graphic, "TANABRILLA", "");
+    row("title: subtitle", Screen::Form2, "Image3", R::Graphic, "ADDIZIONI CON SOMMA ENTRO 20", "");
+    hidden("title: a rabbit", Screen::Form2, "Image10");
+    hidden("title: a truck", Screen::Form2, "Image12");
     row("instructions: button", Screen::Form3, "Command2", R::Button, "TANABRILLA", "VAI AL GIOCO");
-    row("instructions: back hare", Screen::Form3, "Image7", R::Button, "Lepre che torna indietro",
+    row("instructions: back hare", Screen::Form3, "Image7", R::Button, "Esci dal gioco",
         "TORNA A CASA");
+    hidden("instructions: the embedded tune", Screen::Form3, "OLE1");
+    hidden("instructions: a bird", Screen::Form3, "Image37");
     row("instructions: heading", Screen::Form3, "Label1", R::StaticText, "I S T R U Z I O N I", "");
     row("instructions: a rule", Screen::Form3, "Label9", R::StaticText,
         "Le carote  sono 6. Quando tutte saranno scoperte, la partita sarà finita.", "");
+    row("info: the window", Screen::Form4, "", R::Dialog, "Zorbanti -Quillemo     TANABRILLA", "");
     row("info: OK", Screen::Form4, "Label1", R::Button, "OK", "");
     row("info: plea", Screen::Form4, "Label6", R::StaticText,
         "In caso di riscontro di errori, preghiamo cortesemente di contattarci:", "");
@@ -112,8 +133,9 @@ void AccessibilityTest::everyControlSpeaks_data() {
     row("play: blue box", Screen::Form1, "Picture38", R::Button, "Giocatore 2, casella blu", "",
         false);
     row("play: status box", Screen::Form1, "Picture40", R::StatusBar, "Messaggi", "");
-    row("play: back hare", Screen::Form1, "Image41", R::Button, "Lepre che torna indietro",
-        "INDIETRO");
+    row("play: back hare", Screen::Form1, "Image41", R::Button, "Torna al titolo", "INDIETRO");
+    hidden("play: the bird on its post", Screen::Form1, "Image38");
+    hidden("play: the truck", Screen::Form1, "Image42");
     row("play: cell 1", Screen::Form1, "Image1", R::Cell, "Casella 1, riga 1, colonna 1",
         "coperta", false);
     row("play: cell 7", Screen::Form1, "Image7", R::Cell, "Casella 7, riga 2, colonna 1",
@@ -132,13 +154,23 @@ void AccessibilityTest::everyControlSpeaks() {
     QFETCH(QString, name);
     QFETCH(QString, description);
     QFETCH(bool, enabled);
+    QFETCH(bool, found);
     tk::Form *form = open(screen);
-    QAccessibleInterface *iface = spoken(form->controlNamed(control));
+    QWidget *w = control == "stage"  ? &screens->stage()
+                 : control.isEmpty() ? form
+                                     : form->controlNamed(control);
+    QAccessibleInterface *iface = spoken(w);
     QVERIFY(iface);
     QCOMPARE(iface->role(), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(!iface->state().disabled, enabled);
+    QCOMPARE(bool(iface->state().invisible), !found || !w->isVisible());
+    if (w->isWindow()) return;
+    QAccessibleInterface *parent = iface->parent();
+    QVERIFY(parent);
+    QCOMPARE(parent->indexOfChild(iface) >= 0, found);
+    if (found) QCOMPARE(parent->child(parent->indexOfChild(iface)), iface);
 }
 
 void AccessibilityTest::everyControlAChildActsOnHasAName() {
@@ -153,6 +185,75 @@ void AccessibilityTest::everyControlAChildActsOnHasAName() {
                      qPrintable(QString("%1.%2").arg(driver::screenName(which), w->objectName())));
         }
     }
+}
+
+void AccessibilityTest::aScreenReaderFindsNothingWithoutAName_data() {
+    QTest::addColumn<Screen>("screen");
+    for (Screen which : driver::kAll)
+        QTest::newRow(driver::screenName(which)) << which;
+}
+
+// Walked from the window down, as a screen reader reads a screen: every
+// picture it finds says what it shows, and every child knows its place.
+void AccessibilityTest::aScreenReaderFindsNothingWithoutAName() {
+    QFETCH(Screen, screen);
+    tk::Form *form = open(screen);
+    QAccessibleInterface *window = spoken(form->window());
+    QCOMPARE(window->role(), screen == Screen::Form4 ? QAccessible::Dialog : QAccessible::Window);
+    QStringList pictures, nameless;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            QVERIFY(child);
+            QCOMPARE(iface->indexOfChild(child), i);
+            QCOMPARE(child->parent(), iface);
+            const QString name = child->object()->objectName();
+            const bool picture = dynamic_cast<tk::Image *>(child->object()) || name == "OLE1";
+            if (picture && child->role() == QAccessible::Graphic) pictures << name;
+            const bool container = child->role() == QAccessible::Client;
+            if (!container && child->text(QAccessible::Name).isEmpty() && !child->state().invisible)
+                nameless << name;
+            walk(child);
+        }
+    };
+    walk(window);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(' ')));
+    // Only the lettering of the title is a picture worth reading out.
+    pictures.sort();
+    QCOMPARE(pictures.join(' '), QString(screen == Screen::Form2 ? "Image1 Image2 Image3" : ""));
+}
+
+void AccessibilityTest::theTitleSaysItIsDisabledWhileTheInfoScreenIsOpen() {
+    auto *title = static_cast<app::Form2 *>(open(Screen::Form2));
+    QVERIFY(QTest::qWaitForWindowActive(title->window()));
+    QList<QWidget *> found{title};
+    for (QWidget *w : title->controls())
+        if (!tk::hiddenFromScreenReader(w)) found << w;
+    auto disabledOnes = [&] {
+        QStringList names;
+        for (QWidget *w : found)
+            if (spoken(w)->state().disabled) names << w->objectName();
+        names.sort();
+        return names.join(' ');
+    };
+    QCOMPARE(disabledOnes(), QString());
+
+    driver::act(*screens, "info");
+    auto *info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QStringList all;
+    for (QWidget *w : found)
+        all << w->objectName();
+    all.sort();
+    QCOMPARE(disabledOnes(), all.join(' '));
+    // The way out holds the focus, and a key press on it takes it.
+    QCOMPARE(QApplication::focusWidget(), info->Label1);
+    QVERIFY(spoken(info->Label1)->state().focused);
+    QTest::keyClick(info->Label1, Qt::Key_Space);
+    settle();
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+    QCOMPARE(disabledOnes(), QString());
 }
 
 void AccessibilityTest::step(const QString &action) {

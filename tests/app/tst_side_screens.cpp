@@ -258,8 +258,8 @@ void SideScreensTest::focusStartsWhereAChildWouldPressFirst_data() {
                                  << "Label1 Image9 Image7 Command1";
     QTest::newRow("instructions: TANABRILLA") << Screen::Form3 << "Command2"
                                               << "Image7 Command2";
-    QTest::newRow("info: none") << Screen::Form4 << ""
-                                << "";
+    QTest::newRow("info: OK") << Screen::Form4 << "Label1"
+                              << "Label1";
 }
 
 void SideScreensTest::focusStartsWhereAChildWouldPressFirst() {

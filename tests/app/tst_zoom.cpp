@@ -13,9 +13,11 @@
 #include "ui/layout.h"
 
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPointingDevice>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -55,6 +57,45 @@ bool isFrameBlack(QRgb pixel) {
     return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
 }
 
+// WCAG's relative luminance and contrast ratio, 1 to 21.
+double luminance(QRgb pixel) {
+    auto linear = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+           0.0722 * linear(qBlue(pixel));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focus mark across one side of a control, from its edge inwards: the
+// pixels the focus changes, and how many of them change at least 3:1.
+struct MarkSide {
+    int width = 0;
+    int standsOut = 0;
+    double weakest = 21; // the lowest contrast among those that stand out
+};
+MarkSide markSide(const QImage &without, const QImage &with, QPoint from, QPoint step, int steps) {
+    MarkSide side;
+    QPoint at = from;
+    int i = 0;
+    for (; i < steps && without.pixel(at) == with.pixel(at); ++i)
+        at += step;
+    for (; i < steps && without.pixel(at) != with.pixel(at); ++i) {
+        ++side.width;
+        const double ratio = contrast(without.pixel(at), with.pixel(at));
+        if (ratio >= 3) {
+            ++side.standsOut;
+            side.weakest = std::min(side.weakest, ratio);
+        }
+        at += step;
+    }
+    return side;
+}
+
 } // namespace
 
 class ZoomTest : public QObject {
@@ -88,6 +129,10 @@ private slots:
     void pressAndDragOffAControlDoesNothing();
     void boldLabelsStayBoldAtEveryZoom_data();
     void boldLabelsStayBoldAtEveryZoom();
+    void theFocusMarkGrowsWithTheZoomAndStandsOut_data();
+    void theFocusMarkGrowsWithTheZoomAndStandsOut();
+    void toolTipsGrowWithTheZoom_data();
+    void toolTipsGrowWithTheZoom();
 
 private:
     void start(bool fullScreen, std::optional<double> scale, QSettings *settings = nullptr);
@@ -531,6 +576,88 @@ void ZoomTest::boldLabelsStayBoldAtEveryZoom() {
     QVERIFY(regular > 0);
     QVERIFY2(bold > regular * 13 / 10,
              qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
+}
+
+void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("fullScreen");
+    for (const char *control : {"info", "TANABRILLA", "hare"})
+        for (bool fullScreen : {false, true})
+            QTest::addRow("%s, %s", control, fullScreen ? "full screen" : "as designed")
+                << QString(control) << fullScreen;
+}
+
+// Measured in what the screen shows, with and without the focus: at least
+// two pixels of the screens as designed, zoomed, change at least 3:1 on
+// every side (WCAG 2.2's focus appearance), whatever lies under the mark.
+void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
+    QFETCH(QString, control);
+    QFETCH(bool, fullScreen);
+    start(fullScreen, fullScreen ? std::nullopt : std::optional<double>(1.0));
+    tk::Form *form = screens->form2();
+    if (control == "TANABRILLA") {
+        driver::act(*screens, "instructions");
+        form = screens->form3();
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    }
+    QWidget *w = control == "info"         ? form->controlNamed("Command1")
+                 : control == "TANABRILLA" ? form->controlNamed("Command2")
+                                           : form->controlNamed("Image9");
+    if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
+    settle();
+    const QImage without = form->grab(w->geometry()).toImage();
+    w->setFocus(Qt::TabFocusReason);
+    settle();
+    QVERIFY(w->hasFocus());
+    const QImage with = form->grab(w->geometry()).toImage();
+    QCOMPARE(with.size(), w->size());
+
+    const double zoom = form->zoom();
+    const int least = std::max(2, int(std::lround(2 * zoom)));
+    const int wide = with.width(), high = with.height();
+    // Across the middle of the left and right sides, and a quarter of the
+    // way along the top and bottom, clear of the caption.
+    const std::pair<const char *, MarkSide> sides[] = {
+        {"left", markSide(without, with, {0, high / 2}, {1, 0}, wide / 2)},
+        {"right", markSide(without, with, {wide - 1, high / 2}, {-1, 0}, wide / 2)},
+        {"top", markSide(without, with, {wide / 4, 0}, {0, 1}, high / 2)},
+        {"bottom", markSide(without, with, {wide / 4, high - 1}, {0, -1}, high / 2)},
+    };
+    for (const auto &[where, side] : sides) {
+        qInfo("%s at %.3f, %s side: %d px wide, %d px change at least 3:1 (the least %.1f:1)",
+              qPrintable(control), zoom, where, side.width, side.standsOut, side.weakest);
+        QVERIFY2(side.standsOut >= least, where);
+        QVERIFY2(side.width < std::min(wide, high) / 3, where); // a mark, not a fill
+    }
+}
+
+void ZoomTest::toolTipsGrowWithTheZoom_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("as designed") << false;
+    QTest::newRow("full screen") << true;
+}
+
+void ZoomTest::toolTipsGrowWithTheZoom() {
+    QFETCH(bool, fullScreen);
+    start(fullScreen, fullScreen ? std::nullopt : std::optional<double>(1.0));
+    app::Form2 *title = screens->form2();
+    QWidget *hare = title->Image9;
+    const QPoint at = hare->rect().center();
+    QHelpEvent ask(QEvent::ToolTip, at, hare->mapToGlobal(at));
+    QApplication::sendEvent(hare, &ask);
+    settle();
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    QVERIFY(tip);
+    QCOMPARE(QToolTip::text(), QString("VAI ALLE ISTRUZIONI"));
+    // The dialog face at 11 pixels on the screens as designed, zoomed.
+    QCOMPARE(tip->font().family(), QString("Tahoma"));
+    const double zoom = title->zoom();
+    qInfo("tool tip at %.3f: %d px", zoom, tip->font().pixelSize());
+    QVERIFY(std::abs(tip->font().pixelSize() - 11 * zoom) <= 1);
+    QVERIFY(tip->width() > QFontMetrics(tip->font()).horizontalAdvance(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(ZoomTest)

@@ -25,7 +25,7 @@ heard = []  # (kind, text) of every change announced
 # The names the keys find their way by.
 TITLE = "Titolo TANABRILLA"
 RED, BLUE = "Giocatore 1, casella rossa", "Giocatore 2, casella blu"
-BACK_TO_TITLE = "Lepre che torna indietro"
+BACK_TO_TITLE = "Torna al titolo"
 
 
 def walk(acc, depth=0):

@@ -526,11 +526,15 @@ void ControlsTest::buttonFaceIsFlatWithAClassicBevel() {
     for (int x : {6, 10, right - 10, right - 6})
         for (int y : {6, bottom - 6})
             QCOMPARE(face.pixelColor(x, y), orange);
-    // The focus mark: dots along the inside of the face, left of the caption.
-    int dark = 0;
-    for (int y = 4; y < bottom - 4; ++y)
-        dark += face.pixelColor(3, y) == QColor(0, 0, 0) ? 1 : 0;
-    QCOMPARE(dark > 0, focusMark);
+    // The focus mark: the toolkit's band edged in black, just inside the
+    // bevel, all along the left of the caption.
+    int marked = 0;
+    for (int y = 6; y < bottom - 6; ++y)
+        marked += face.pixelColor(2, y) == tk::kFocusMark.edge &&
+                          face.pixelColor(3, y) == tk::kFocusMark.band
+                      ? 1
+                      : 0;
+    QCOMPARE(marked, focusMark ? bottom - 12 : 0);
 }
 
 void ControlsTest::boxPrintsLinesAndClears() {

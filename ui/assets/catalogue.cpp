@@ -1,5 +1,6 @@
 #include "ui/assets/catalogue.h"
 
+#include "toolkit/tooltip.h"
 #include "toolkit/units.h"
 
 #include <QDir>
@@ -376,6 +377,8 @@ void initialise() {
         font.setFamilies({QString::fromLatin1(kDialogFamily)});
         QGuiApplication::setFont(font);
     }
+    // The era's tool tips: the dialog face at 8.25 points, grown with the zoom.
+    tk::setToolTipFace({kDialogFamily, 8.25, false});
 }
 
 void firstFrameIsOut() {
