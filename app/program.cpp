@@ -2,12 +2,17 @@
 
 #include "app/startup.h"
 
+#include <QCoreApplication>
+
 namespace app {
 
 Program::Program(const CommandLine &commandLine, music::Engine::Output output)
     // The engine loads once the window shows (see startUp()).
-    : m_sound(output, {}, music::Engine::Start::Later), m_initialised((initialise(), true)) {
-    startUp(m_screens, commandLine, &m_settings);
+    : m_sound(output, {}, music::Engine::Start::Later), m_initialised((initialise(), true)),
+      m_school(QSettings::SystemScope, QCoreApplication::organizationName(),
+               QCoreApplication::applicationName()),
+      m_preferences(m_settings, m_school) {
+    startUp(m_screens, commandLine, &m_preferences);
 }
 
 } // namespace app

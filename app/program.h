@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
+#include "app/preferences.h"
 #include "app/screens.h"
 #include "music/engine.h"
 
@@ -27,6 +28,8 @@ private:
     music::Engine m_sound;
     bool m_initialised;
     QSettings m_settings; // the window's last state, per user
+    QSettings m_school;   // the machine's defaults and locks
+    Preferences m_preferences;
     Screens m_screens;
 };
 

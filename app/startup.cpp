@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/preferences.h"
 #include "app/screens.h"
 #include "app/version.h"
 #include "music/engine.h"
@@ -47,7 +48,7 @@ void initialise() {
     assets::initialise();
 }
 
-void startUp(Screens &screens, const CommandLine &commandLine, QSettings *settings) {
+void startUp(Screens &screens, const CommandLine &commandLine, Preferences *preferences) {
     screens.stage().onZoom = drawAhead;
     // What the first frame does not need waits for it; a window that never
     // gets drawn (opened on a desktop out of sight) gets it all the same.
@@ -62,8 +63,14 @@ void startUp(Screens &screens, const CommandLine &commandLine, QSettings *settin
     };
     screens.stage().onFirstFrame = afterFirstFrame;
     QTimer::singleShot(kLongestWaitForTheFirstFrame, &screens.stage(), afterFirstFrame);
-    screens.startUp(
-        {.fullScreen = commandLine.fullScreen, .scale = commandLine.scale, .settings = settings});
+    if (!preferences) {
+        screens.startUp({.fullScreen = commandLine.fullScreen, .scale = commandLine.scale});
+        return;
+    }
+    screens.stage().onChosen = [preferences](const tk::StageChoice &choice) {
+        preferences->remember(choice);
+    };
+    screens.startUp(preferences->stageStart(commandLine));
 }
 
 } // namespace app

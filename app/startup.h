@@ -2,10 +2,9 @@
 
 #include "app/commandline.h"
 
-class QSettings;
-
 namespace app {
 
+class Preferences;
 class Screens;
 
 // Everything the program needs before its first screen: compiled-in assets,
@@ -13,9 +12,10 @@ class Screens;
 void initialise();
 
 // Opens the first screen: the title screen, whose load step starts its tune.
-// The window opens full screen, or at the command line's zoom of the screens
-// as designed, or as the settings remember it from the last run; the settings
-// then keep what the player makes of it.
-void startUp(Screens &screens, const CommandLine &commandLine = {}, QSettings *settings = nullptr);
+// The window opens as the command line asks, or as the preferences have it
+// (a school's defaults and locks, the last run); the preferences then keep
+// what the player makes of it.
+void startUp(Screens &screens, const CommandLine &commandLine = {},
+             Preferences *preferences = nullptr);
 
 } // namespace app

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QStyleHints>
 
@@ -32,10 +31,6 @@ constexpr QSize kSceneTwips(11880, 8490);
 // Room kept for the window frame before the window system has drawn one, so
 // that a window opened on a small screen shows its title bar and lower edge.
 constexpr QMargins kFrameAllowance(4, 30, 4, 8);
-
-const char *const kFullScreenKey = "stage/fullScreen";
-const char *const kMaximisedKey = "stage/maximised";
-const char *const kSizeKey = "stage/size";
 
 QSize zoomedSize(QSize twips, double zoom) {
     return rectFromTwips(0, 0, twips.width(), twips.height(), zoom).size();
@@ -190,31 +185,22 @@ void Stage::screenUnloaded(Form &screen) {
 
 void Stage::open() {
     m_opened = true;
-    QSettings *settings = m_start.settings;
-    bool fullScreen = m_start.fullScreen;
-    bool maximised = false;
     QSize client = sceneSize();
-    if (m_start.scale)
-        client = zoomedSize(kSceneTwips, *m_start.scale);
-    else if (settings) {
-        fullScreen = fullScreen || settings->value(kFullScreenKey, false).toBool();
-        maximised = settings->value(kMaximisedKey, false).toBool();
-        const QSize remembered = settings->value(kSizeKey).toSize();
-        if (remembered.isValid() && !remembered.isEmpty()) client = remembered;
-    }
+    if (m_start.scale) client = zoomedSize(kSceneTwips, *m_start.scale);
     // A window larger than the display, frame included, opens zoomed down
-    // until all of it shows.
+    // until all of it shows: for this display, this time.
     const QSize room = this->room().size();
     if (client.width() > room.width() || client.height() > room.height()) {
         m_start.scale.reset();
         client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
     }
+    const bool fullScreen = m_start.fullScreen || m_start.fullScreenLocked;
     centre(client);
-    m_wasMaximised = maximised;
-    if (!fullScreen && !maximised) announce();
+    m_wasMaximised = m_askedMaximised = m_start.maximised;
+    if (!fullScreen && !m_start.maximised) announce();
     if (fullScreen)
         showFullScreen();
-    else if (maximised)
+    else if (m_start.maximised)
         showMaximized();
     else
         show();
@@ -227,6 +213,7 @@ QRect Stage::room() const {
 }
 
 void Stage::centre(QSize client) {
+    m_placed = client;
     QRect place(QPoint(), client);
     place.moveCenter(room().center());
     setGeometry(place);
@@ -242,7 +229,10 @@ void Stage::fit(Form &screen) {
 }
 
 void Stage::toggleFullScreen() {
-    if (isFullScreen()) {
+    if (m_start.fullScreenLocked) return;
+    const bool leaving = isFullScreen();
+    if (leaving) {
+        m_askedMaximised = m_wasMaximised;
         if (m_wasMaximised)
             showMaximized();
         else
@@ -251,6 +241,11 @@ void Stage::toggleFullScreen() {
         m_wasMaximised = isMaximized();
         showFullScreen();
     }
+    chose({.what = StageChoice::What::FullScreen, .on = !leaving});
+}
+
+void Stage::chose(StageChoice choice) {
+    if (m_opened && onChosen) onChosen(choice);
 }
 
 // The frame is sent, but an X server draws it only when it gets round to it:
@@ -294,7 +289,12 @@ void Stage::resizeEvent(QResizeEvent *) {
     // a window jumps to, filling the display.
     if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) announce();
     if (m_screen) fit(*m_screen);
-    remember();
+    // A normal window the player has given another size than the stage did.
+    if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)) &&
+        isVisible() && size() != m_placed) {
+        m_placed = size();
+        chose({.what = StageChoice::What::Zoom, .zoom = zoom()});
+    }
 }
 
 void Stage::announce() {
@@ -306,7 +306,17 @@ void Stage::announce() {
 
 void Stage::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) remember();
+    if (e->type() != QEvent::WindowStateChange) return;
+    if (m_start.fullScreenLocked && !isFullScreen() && !isMinimized()) {
+        // Locked by the school: whatever took it out puts it back.
+        QMetaObject::invokeMethod(this, [this] { showFullScreen(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Maximised or restored through the window frame, not by the stage.
+    if (!isFullScreen() && !isMinimized() && isMaximized() != m_askedMaximised) {
+        m_askedMaximised = isMaximized();
+        chose({.what = StageChoice::What::Maximised, .on = isMaximized()});
+    }
 }
 
 void Stage::closeEvent(QCloseEvent *e) {
@@ -317,21 +327,6 @@ void Stage::closeEvent(QCloseEvent *e) {
         m_screen->closeRequested();
     else
         hide();
-}
-
-void Stage::remember() {
-    QSettings *settings = m_start.settings;
-    if (!settings || !m_opened) return;
-    // Only what differs from what the next start would do anyway: the
-    // settings file is written, and flushed to disk, after every change,
-    // and a start that changes nothing should not wait for a disk.
-    const auto keep = [settings](const char *key, const QVariant &value, const QVariant &usual) {
-        if (settings->value(key, usual) != value) settings->setValue(key, value);
-    };
-    keep(kFullScreenKey, isFullScreen(), false);
-    if (!isFullScreen()) keep(kMaximisedKey, isMaximized(), false);
-    if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
-        keep(kSizeKey, size(), sceneSize());
 }
 
 } // namespace tk

@@ -6,19 +6,28 @@
 #include <functional>
 #include <optional>
 
-class QSettings;
-
 namespace tk {
 
 class DoubleClickGuard;
 class Form;
 
-// How the stage first opens. A full screen or a zoom asked for on the command
-// line wins over what the settings remember of the last run.
+// How the stage first opens, as its owner has worked it out (the command
+// line, the last run, a school's defaults).
 struct StageStart {
     bool fullScreen = false;
-    std::optional<double> scale;   // the window's zoom of the screens as designed
-    QSettings *settings = nullptr; // where the window's last state is kept, if anywhere
+    bool maximised = false;
+    std::optional<double> scale; // the window's zoom of the screens as designed
+    // Full screen, and no key or window manager takes it out of it.
+    bool fullScreenLocked = false;
+};
+
+// What the player has made of the window within the game: F11, maximising,
+// resizing. What the stage does by itself (opening as asked, shrinking to
+// fit a small display) is never a choice.
+struct StageChoice {
+    enum class What { FullScreen, Maximised, Zoom } what;
+    bool on = false;  // full screen or maximised
+    double zoom = 1;  // a normal window's zoom
 };
 
 // The one top-level window that shows the large screens in turn: a move
@@ -52,6 +61,8 @@ public:
     // Once, when the window's first frame has gone to the window system:
     // for work that can wait until the window shows.
     std::function<void()> onFirstFrame;
+    // The player changed the window (see StageChoice).
+    std::function<void(const StageChoice &)> onChosen;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -65,7 +76,7 @@ private:
     void fit(Form &screen);    // zoomed and centred in the client area
     QRect room() const;        // where the window's client area may go on its display
     void centre(QSize client); // a normal window of this client size, centred
-    void remember();           // the window's state, for the next run
+    void chose(StageChoice choice);
     void announce();           // onZoom, once per zoom
     void waitUntilDrawn();     // until the window system has drawn what was sent
     QSize sceneSize() const;   // the screens' client area as designed, pixels
@@ -76,6 +87,8 @@ private:
     StageStart m_start;
     bool m_opened = false;
     bool m_wasMaximised = false;
+    bool m_askedMaximised = false; // what the stage itself last asked
+    QSize m_placed;                // the client size the stage itself last set
     bool m_framed = false; // the first frame has been drawn
     double m_announced = 0; // the zoom onZoom was last told
 };

@@ -3,6 +3,7 @@
 // move between screens at factors other than 1.
 #include "screens_driver.h"
 
+#include "app/preferences.h"
 #include "app/startup.h"
 #include "game/deal.h"
 #include "toolkit/answerbox.h"
@@ -135,7 +136,7 @@ private slots:
     void toolTipsGrowWithTheZoom();
 
 private:
-    void start(bool fullScreen, std::optional<double> scale, QSettings *settings = nullptr);
+    void start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences = nullptr);
     void tap(tk::Form *form, QPoint point);
 
     std::unique_ptr<app::Screens> screens;
@@ -153,8 +154,8 @@ void ZoomTest::cleanup() {
     settle();
 }
 
-void ZoomTest::start(bool fullScreen, std::optional<double> scale, QSettings *settings) {
-    app::startUp(*screens, {.fullScreen = fullScreen, .scale = scale}, settings);
+void ZoomTest::start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences) {
+    app::startUp(*screens, {.fullScreen = fullScreen, .scale = scale}, preferences);
     QVERIFY(QTest::qWaitForWindowActive(&screens->stage()));
     settle();
 }
@@ -404,9 +405,11 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
     QFETCH(bool, fullScreen);
     QTemporaryDir dir;
     const QString file = dir.filePath("tanabrilla.ini");
+    const QSettings school(dir.filePath("school.ini"), QSettings::IniFormat);
     {
         QSettings settings(file, QSettings::IniFormat);
-        start(false, std::nullopt, &settings);
+        app::Preferences preferences(settings, school);
+        start(false, std::nullopt, &preferences);
         if (fullScreen)
             screens->stage().toggleFullScreen();
         else
@@ -417,7 +420,8 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
     }
     screens = std::make_unique<app::Screens>();
     QSettings settings(file, QSettings::IniFormat);
-    start(false, std::nullopt, &settings);
+    app::Preferences preferences(settings, school);
+    start(false, std::nullopt, &preferences);
     QCOMPARE(screens->stage().isFullScreen(), fullScreen);
     if (!fullScreen) {
         QCOMPARE(screens->stage().size(), QSize(1188, 849));
@@ -431,15 +435,17 @@ void ZoomTest::startThatChangesNothingWritesNoSettings() {
     QTemporaryDir dir;
     const QString file = dir.filePath("tanabrilla.ini");
     QSettings settings(file, QSettings::IniFormat);
-    start(false, std::nullopt, &settings);
+    const QSettings school(dir.filePath("school.ini"), QSettings::IniFormat);
+    app::Preferences preferences(settings, school);
+    start(false, std::nullopt, &preferences);
     settle();
     settings.sync();
     QVERIFY(!QFileInfo::exists(file));
-    // A change is still kept.
+    // A change is still kept, as a zoom.
     screens->stage().resize(1188, 849);
     settle();
     settings.sync();
-    QCOMPARE(settings.value("stage/size").toSize(), QSize(1188, 849));
+    QCOMPARE(settings.value("stage/zoom").toDouble(), 1.5);
 }
 
 void ZoomTest::theFirstFrameIsToldOnceAfterItIsDrawn() {

@@ -1,0 +1,267 @@
+// Where the window's settings come from (a school's file for every user, the
+// command line for one run, the user's last choices) and what is kept.
+#include "screens_driver.h"
+
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "toolkit/stage.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+using Keys = QList<QPair<QString, QString>>;
+
+void write(QSettings &settings, const Keys &keys) {
+    for (const auto &[key, value] : keys)
+        settings.setValue(key, value);
+    settings.sync();
+}
+
+QString described(const tk::StageStart &start) {
+    QStringList words{start.fullScreen ? "full screen" : "window"};
+    if (start.maximised) words << "maximised";
+    if (start.scale) words << QString("zoom %1").arg(*start.scale);
+    if (start.fullScreenLocked) words << "locked";
+    return words.join(", ");
+}
+
+} // namespace
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::initialise(); }
+    void init();
+    void cleanup();
+
+    void theStartComesFromTheSchoolTheCommandLineAndTheLastRun_data();
+    void theStartComesFromTheSchoolTheCommandLineAndTheLastRun();
+    void onlyChoicesMadeInTheGameAreKept_data();
+    void onlyChoicesMadeInTheGameAreKept();
+    void aLockedFullScreenCannotBeLeft();
+    void aOneOffStartLeavesNothingBehind_data();
+    void aOneOffStartLeavesNothingBehind();
+    void badValuesAreTold_data();
+    void badValuesAreTold();
+    void anUnwritablePlaceLosesOnlyTheRemembering();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QSettings> user, school;
+};
+
+void PreferencesTest::init() {
+    tk::resetProgramEnded();
+    dir = std::make_unique<QTemporaryDir>();
+    user = std::make_unique<QSettings>(dir->filePath("user.ini"), QSettings::IniFormat);
+    school = std::make_unique<QSettings>(dir->filePath("school.ini"), QSettings::IniFormat);
+}
+
+void PreferencesTest::cleanup() {
+    user.reset();
+    school.reset();
+    dir.reset();
+    settle();
+}
+
+void PreferencesTest::theStartComesFromTheSchoolTheCommandLineAndTheLastRun_data() {
+    QTest::addColumn<Keys>("mine");
+    QTest::addColumn<Keys>("machine");
+    QTest::addColumn<bool>("fullScreenAsked"); // --fullscreen
+    QTest::addColumn<double>("scaleAsked");    // --scale, 0 for none
+    QTest::addColumn<QString>("start");
+    const Keys none;
+    QTest::newRow("nothing anywhere") << none << none << false << 0.0 << "window";
+    QTest::newRow("the school's default") << none << Keys{{"stage/fullScreen", "true"}} << false
+                                          << 0.0 << "full screen";
+    QTest::newRow("the user's own choice over the default")
+        << Keys{{"stage/fullScreen", "false"}} << Keys{{"stage/fullScreen", "true"}} << false
+        << 0.0 << "window";
+    QTest::newRow("a locked full screen over the user's choice")
+        << Keys{{"stage/fullScreen", "false"}}
+        << Keys{{"stage/fullScreen", "true"}, {"lock/fullScreen", "true"}} << false << 0.0
+        << "full screen, locked";
+    QTest::newRow("a locked window over --fullscreen")
+        << none << Keys{{"lock/fullScreen", "true"}} << true << 0.0 << "window, locked";
+    QTest::newRow("--fullscreen for this run") << none << none << true << 0.0 << "full screen";
+    QTest::newRow("the school's zoom") << none << Keys{{"stage/zoom", "2"}} << false << 0.0
+                                       << "window, zoom 2";
+    QTest::newRow("the user's zoom over the school's")
+        << Keys{{"stage/zoom", "1.5"}} << Keys{{"stage/zoom", "2"}} << false << 0.0
+        << "window, zoom 1.5";
+    QTest::newRow("a locked zoom over the user's and --scale")
+        << Keys{{"stage/zoom", "1.5"}} << Keys{{"stage/zoom", "2"}, {"lock/zoom", "true"}}
+        << false << 3.0 << "window, zoom 2";
+    QTest::newRow("--scale asks for a window of that size")
+        << Keys{{"stage/fullScreen", "true"}, {"stage/maximised", "true"}} << none << false << 3.0
+        << "window, zoom 3";
+    QTest::newRow("a lock in the user's own file is no lock")
+        << Keys{{"lock/fullScreen", "true"}, {"stage/fullScreen", "true"}} << none << false << 0.0
+        << "full screen";
+}
+
+void PreferencesTest::theStartComesFromTheSchoolTheCommandLineAndTheLastRun() {
+    QFETCH(Keys, mine);
+    QFETCH(Keys, machine);
+    QFETCH(bool, fullScreenAsked);
+    QFETCH(double, scaleAsked);
+    QFETCH(QString, start);
+    write(*user, mine);
+    write(*school, machine);
+    if (std::any_of(mine.begin(), mine.end(), [](const auto &k) { return k.first.startsWith("lock/"); }))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no such setting here"));
+    app::Preferences preferences(*user, *school);
+    app::CommandLine commandLine{.fullScreen = fullScreenAsked, .scale = {}};
+    if (scaleAsked > 0) commandLine.scale = scaleAsked;
+    QCOMPARE(described(preferences.stageStart(commandLine)), start);
+}
+
+void PreferencesTest::onlyChoicesMadeInTheGameAreKept_data() {
+    using What = tk::StageChoice::What;
+    QTest::addColumn<Keys>("machine");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("key");  // what the user's file holds after, "" for no file
+    QTest::addColumn<QString>("value");
+    const Keys none;
+    QTest::newRow("F11") << none << int(What::FullScreen) << true << 1.0 << "stage/fullScreen"
+                         << "true";
+    QTest::newRow("F11 back to what the next start does anyway")
+        << none << int(What::FullScreen) << false << 1.0 << ""
+        << "";
+    QTest::newRow("F11 under a lock") << Keys{{"lock/fullScreen", "true"}} << int(What::FullScreen)
+                                      << true << 1.0 << ""
+                                      << "";
+    QTest::newRow("a resized window, as a zoom")
+        << none << int(What::Zoom) << false << 1.49731 << "stage/zoom"
+        << "1.497";
+    QTest::newRow("resized to the school's own zoom")
+        << Keys{{"stage/zoom", "2"}} << int(What::Zoom) << false << 2.0 << ""
+        << "";
+    QTest::newRow("resized under a lock") << Keys{{"lock/zoom", "true"}} << int(What::Zoom)
+                                          << false << 1.5 << ""
+                                          << "";
+    QTest::newRow("maximised") << none << int(What::Maximised) << true << 1.0 << "stage/maximised"
+                               << "true";
+}
+
+void PreferencesTest::onlyChoicesMadeInTheGameAreKept() {
+    QFETCH(Keys, machine);
+    QFETCH(int, what);
+    QFETCH(bool, on);
+    QFETCH(double, zoom);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    write(*school, machine);
+    app::Preferences preferences(*user, *school);
+    preferences.remember({.what = tk::StageChoice::What(what), .on = on, .zoom = zoom});
+    user->sync();
+    if (key.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(user->fileName()));
+        return;
+    }
+    QCOMPARE(user->allKeys(), QStringList{key});
+    QCOMPARE(user->value(key).toString(), value);
+}
+
+void PreferencesTest::aLockedFullScreenCannotBeLeft() {
+    write(*school, {{"stage/fullScreen", "true"}, {"lock/fullScreen", "true"}});
+    app::Preferences preferences(*user, *school);
+    app::Screens screens;
+    app::startUp(screens, {}, &preferences);
+    tk::Stage &stage = screens.stage();
+    QTRY_VERIFY(stage.isFullScreen());
+    stage.toggleFullScreen(); // F11
+    settle();
+    QVERIFY(stage.isFullScreen());
+    stage.showNormal(); // whatever else takes it out
+    QTRY_VERIFY(stage.isFullScreen());
+    user->sync();
+    QVERIFY(!QFileInfo::exists(user->fileName()));
+}
+
+void PreferencesTest::aOneOffStartLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("remembered"); // the user's zoom before, 0 for none
+    QTest::newRow("--fullscreen") << true << 0.0 << 0.0;
+    QTest::newRow("--scale=1.5") << false << 1.5 << 0.0;
+    // The offscreen display is 800 x 600: a window of zoom 2 opens smaller
+    // there, and only there.
+    QTest::newRow("a display too small for the last zoom") << false << 0.0 << 2.0;
+}
+
+void PreferencesTest::aOneOffStartLeavesNothingBehind() {
+    QFETCH(bool, fullScreen);
+    QFETCH(double, scale);
+    QFETCH(double, remembered);
+    if (remembered > 0) write(*user, {{"stage/zoom", QString::number(remembered)}});
+    const QStringList before = user->allKeys();
+    {
+        app::Preferences preferences(*user, *school);
+        app::Screens screens;
+        app::CommandLine commandLine{.fullScreen = fullScreen, .scale = {}};
+        if (scale > 0) commandLine.scale = scale;
+        app::startUp(screens, commandLine, &preferences);
+        QVERIFY(QTest::qWaitForWindowExposed(&screens.stage()));
+        settle();
+        if (remembered > 0) QVERIFY(screens.stage().zoom() < remembered);
+    }
+    settle();
+    user->sync();
+    QCOMPARE(user->allKeys(), before);
+    if (remembered > 0) QCOMPARE(user->value("stage/zoom").toDouble(), remembered);
+}
+
+void PreferencesTest::badValuesAreTold_data() {
+    QTest::addColumn<Keys>("mine");
+    QTest::addColumn<Keys>("machine");
+    QTest::addColumn<QString>("told");
+    const Keys none;
+    QTest::newRow("not a switch") << Keys{{"stage/fullScreen", "maybe"}} << none
+                                  << "stage/fullScreen.*neither true nor false";
+    QTest::newRow("a zoom out of range") << none << Keys{{"stage/zoom", "9"}}
+                                         << "stage/zoom.*not a zoom from 0.5 to 5";
+    QTest::newRow("not a number") << Keys{{"stage/zoom", "big"}} << none
+                                  << "stage/zoom.*not a zoom";
+    QTest::newRow("an unknown key") << none << Keys{{"stage/colour", "red"}}
+                                    << "stage/colour.*no such setting";
+}
+
+void PreferencesTest::badValuesAreTold() {
+    QFETCH(Keys, mine);
+    QFETCH(Keys, machine);
+    QFETCH(QString, told);
+    write(*user, mine);
+    write(*school, machine);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(told));
+    app::Preferences preferences(*user, *school);
+    // Passed over: the game starts as it would without them.
+    QCOMPARE(described(preferences.stageStart({})), QString("window"));
+}
+
+void PreferencesTest::anUnwritablePlaceLosesOnlyTheRemembering() {
+    // A folder where the file should be.
+    QVERIFY(QDir(dir->path()).mkpath("taken.ini"));
+    QSettings unwritable(dir->filePath("taken.ini"), QSettings::IniFormat);
+    app::Preferences preferences(unwritable, *school);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot keep the window's state"));
+    preferences.remember({.what = tk::StageChoice::What::FullScreen, .on = true, .zoom = 1});
+    // Told once, not at every change.
+    preferences.remember({.what = tk::StageChoice::What::Zoom, .on = false, .zoom = 2});
+    QCOMPARE(described(preferences.stageStart({})), QString("full screen, zoom 2"));
+}
+
+QTEST_MAIN(PreferencesTest)
+#include "tst_preferences.moc"
