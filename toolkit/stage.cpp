@@ -194,7 +194,7 @@ void Stage::open() {
         m_start.scale.reset();
         client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
     }
-    const bool fullScreen = m_start.fullScreen || m_start.fullScreenLocked;
+    const bool fullScreen = m_start.fullScreen;
     centre(client);
     m_wasMaximised = m_askedMaximised = m_start.maximised;
     if (!fullScreen && !m_start.maximised) announce();
@@ -307,9 +307,17 @@ void Stage::announce() {
 void Stage::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
-    if (m_start.fullScreenLocked && !isFullScreen() && !isMinimized()) {
-        // Locked by the school: whatever took it out puts it back.
-        QMetaObject::invokeMethod(this, [this] { showFullScreen(); }, Qt::QueuedConnection);
+    if (m_start.fullScreenLocked && !isMinimized() && isFullScreen() != m_start.fullScreen) {
+        // Fixed by the school: whatever changed it changes it back.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_start.fullScreen)
+                    showFullScreen();
+                else
+                    showNormal();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // Maximised or restored through the window frame, not by the stage.

@@ -17,7 +17,8 @@ struct StageStart {
     bool fullScreen = false;
     bool maximised = false;
     std::optional<double> scale; // the window's zoom of the screens as designed
-    // Full screen, and no key or window manager takes it out of it.
+    // Full screen or not as above, and so it stays: F11 does nothing, and
+    // whatever else changes it is undone.
     bool fullScreenLocked = false;
 };
 

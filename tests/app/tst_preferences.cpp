@@ -48,7 +48,8 @@ private slots:
     void theStartComesFromTheSchoolTheCommandLineAndTheLastRun();
     void onlyChoicesMadeInTheGameAreKept_data();
     void onlyChoicesMadeInTheGameAreKept();
-    void aLockedFullScreenCannotBeLeft();
+    void aLockedFullScreenStaysAsGiven_data();
+    void aLockedFullScreenStaysAsGiven();
     void aOneOffStartLeavesNothingBehind_data();
     void aOneOffStartLeavesNothingBehind();
     void badValuesAreTold_data();
@@ -175,18 +176,29 @@ void PreferencesTest::onlyChoicesMadeInTheGameAreKept() {
     QCOMPARE(user->value(key).toString(), value);
 }
 
-void PreferencesTest::aLockedFullScreenCannotBeLeft() {
-    write(*school, {{"stage/fullScreen", "true"}, {"lock/fullScreen", "true"}});
+void PreferencesTest::aLockedFullScreenStaysAsGiven_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("locked full screen") << true;
+    QTest::newRow("locked window, --fullscreen asked") << false;
+}
+
+void PreferencesTest::aLockedFullScreenStaysAsGiven() {
+    QFETCH(bool, fullScreen);
+    write(*school, {{"stage/fullScreen", fullScreen ? "true" : "false"}, {"lock/fullScreen", "true"}});
     app::Preferences preferences(*user, *school);
     app::Screens screens;
-    app::startUp(screens, {}, &preferences);
+    app::startUp(screens, {.fullScreen = true, .scale = {}}, &preferences);
     tk::Stage &stage = screens.stage();
-    QTRY_VERIFY(stage.isFullScreen());
+    QVERIFY(QTest::qWaitForWindowExposed(&stage));
+    QTRY_COMPARE(stage.isFullScreen(), fullScreen);
     stage.toggleFullScreen(); // F11
     settle();
-    QVERIFY(stage.isFullScreen());
-    stage.showNormal(); // whatever else takes it out
-    QTRY_VERIFY(stage.isFullScreen());
+    QCOMPARE(stage.isFullScreen(), fullScreen);
+    if (fullScreen) // whatever else changes it
+        stage.showNormal();
+    else
+        stage.showFullScreen();
+    QTRY_COMPARE(stage.isFullScreen(), fullScreen);
     user->sync();
     QVERIFY(!QFileInfo::exists(user->fileName()));
 }
