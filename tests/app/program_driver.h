@@ -19,11 +19,12 @@
 
 namespace driver {
 
-// A settings folder of this test process's own, never the user's. Before
-// the first settings are read: Qt looks the folder up once.
+// Settings folders of this test process's own, never the user's nor the
+// machine's. Before the first settings are read: Qt looks them up once.
 inline void useOwnSettingsFolder() {
     static QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", folder.filePath("user").toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", folder.filePath("machine").toLocal8Bit());
     QCoreApplication::setOrganizationName(QStringLiteral("Tanabrilla"));
     QCoreApplication::setApplicationName(QStringLiteral("Tanabrilla"));
 }
