@@ -242,6 +242,36 @@ void logNoSoundFont(const QStringList &candidates) {
               qPrintable(candidates.join(QStringLiteral(", "))), remedy);
 }
 
+// The first of `candidates` the synthesizer loads; empty if none does. A
+// damaged file (cut short, overwritten, with wrong sizes) has a SoundFont's
+// header as often as not: the synthesizer alone can tell, and the next file
+// in the order may well be sound.
+QString loadSoundFont(fluid_synth_t *synth, const QStringList &candidates) {
+    const QStringList files = detail::soundFontFiles(candidates);
+    QStringList failed;
+    for (const QString &file : files) {
+        // No instrument is chosen for the sixteen channels up front: that
+        // would load a piano's samples into each, which no tune plays. Every
+        // tune chooses the instrument of each channel it uses before its
+        // first note.
+        if (api->fluid_synth_sfload(synth, QFile::encodeName(file).constData(), 0) !=
+            FLUID_FAILED) {
+            if (!failed.isEmpty())
+                qCWarning(lcMusic, "Tanabrilla plays its music with the SoundFont %s.",
+                          qPrintable(file));
+            return file;
+        }
+        qCWarning(lcMusic, "The SoundFont %s is damaged: FluidSynth cannot load it.",
+                  qPrintable(file));
+        failed << file;
+    }
+    if (failed.isEmpty())
+        logNoSoundFont(candidates);
+    else
+        qCWarning(lcMusic, "Tanabrilla plays no music: no SoundFont loads.");
+    return {};
+}
+
 // Below half the step of sixteen-bit output nothing can be heard.
 constexpr float kInaudible = 1.0f / 65536.0f;
 // How long the output stays open once all is quiet: it spans the moment
@@ -423,15 +453,21 @@ QStringList soundFontCandidates(const QString &programDir, const QString &root) 
     return found;
 }
 
-QString firstSoundFont(const QStringList &candidates) {
+QStringList soundFontFiles(const QStringList &candidates) {
+    QStringList found;
     for (const QString &path : candidates) {
         // A SoundFont is a RIFF file of the form "sfbk", whatever its name.
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
         const QByteArray head = file.read(12);
-        if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("sfbk")) return path;
+        if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("sfbk")) found << path;
     }
-    return {};
+    return found;
+}
+
+QString firstSoundFont(const QStringList &candidates) {
+    const QStringList files = soundFontFiles(candidates);
+    return files.isEmpty() ? QString() : files.first();
 }
 
 } // namespace detail
@@ -521,16 +557,7 @@ void Engine::run() {
     if (fluid && fluid->synth) {
         const QStringList candidates =
             m_soundFonts.isEmpty() ? detail::soundFontCandidates(m_programDir) : m_soundFonts;
-        font = detail::firstSoundFont(candidates);
-        // No instrument is chosen for the sixteen channels up front: that
-        // would load a piano's samples into each, which no tune plays. Every
-        // tune chooses the instrument of each channel it uses before its
-        // first note.
-        if (font.isEmpty())
-            logNoSoundFont(candidates);
-        else if (api->fluid_synth_sfload(fluid->synth, QFile::encodeName(font).constData(), 0) ==
-                 FLUID_FAILED)
-            font.clear();
+        font = loadSoundFont(fluid->synth, candidates);
     }
     double rate = 44100.0;
     if (fluid && fluid->settings)

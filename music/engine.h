@@ -51,6 +51,10 @@ std::optional<int> midiLength(const QByteArray &data);
 // `root` is prepended to the system's folders (empty but in tests).
 QStringList soundFontCandidates(const QString &programDir, const QString &root = {});
 
+// Those of `candidates` that are SoundFont files by their header, in order:
+// each is tried in turn until the synthesizer loads one.
+QStringList soundFontFiles(const QStringList &candidates);
+
 // The first of `candidates` that is a SoundFont file; empty if none is.
 QString firstSoundFont(const QStringList &candidates);
 
