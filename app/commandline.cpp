@@ -131,20 +131,28 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &
 QStringList withoutQtOptions(const QStringList &arguments) {
     // Those of QGuiApplication, QApplication and the X11 plugin; Qt takes
     // each with one dash or two.
-    static const QStringList withValue{
-        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-        QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
-        QStringLiteral("qwindowtitle"),  QStringLiteral("title"),
-        QStringLiteral("qwindowicon"),   QStringLiteral("icon"),
-        QStringLiteral("session"),       QStringLiteral("display"),
-        QStringLiteral("name"),          QStringLiteral("visual"),
-        QStringLiteral("ncols"),         QStringLiteral("cmap"),
-        QStringLiteral("style"),         QStringLiteral("stylesheet"),
-        QStringLiteral("qmljsdebugger")};
-    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("testability"),
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("icon"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("visual"),
+                                       QStringLiteral("ncols"),
+                                       QStringLiteral("cmap"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet"),
+                                       QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"),     QStringLiteral("testability"),
                                    QStringLiteral("widgetcount"), QStringLiteral("nograb"),
-                                   QStringLiteral("dograb"), QStringLiteral("sync")};
+                                   QStringLiteral("dograb"),      QStringLiteral("sync")};
     QStringList kept;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];

@@ -150,14 +150,22 @@ void CommandLineTest::qtsOwnOptionsAreLeftForQt_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("left");
 
-    QTest::newRow("none") << "--fullscreen" << "--fullscreen";
-    QTest::newRow("platform and its value") << "-platform offscreen --scale=2" << "--scale=2";
-    QTest::newRow("two dashes") << "--platform xcb --fullscreen" << "--fullscreen";
-    QTest::newRow("value after =") << "-style=fusion -stylesheet=a.qss" << "";
-    QTest::newRow("flags") << "-reverse --scale 2 -nograb" << "--scale 2";
-    QTest::newRow("X11's") << "-display :1 -geometry 640x480 -title T" << "";
-    QTest::newRow("a mistake stays") << "-reverse --schermo" << "--schermo";
-    QTest::newRow("a value that looks like an option") << "-platform --scale=2" << "";
+    QTest::newRow("none") << "--fullscreen"
+                          << "--fullscreen";
+    QTest::newRow("platform and its value") << "-platform offscreen --scale=2"
+                                            << "--scale=2";
+    QTest::newRow("two dashes") << "--platform xcb --fullscreen"
+                                << "--fullscreen";
+    QTest::newRow("value after =") << "-style=fusion -stylesheet=a.qss"
+                                   << "";
+    QTest::newRow("flags") << "-reverse --scale 2 -nograb"
+                           << "--scale 2";
+    QTest::newRow("X11's") << "-display :1 -geometry 640x480 -title T"
+                           << "";
+    QTest::newRow("a mistake stays") << "-reverse --schermo"
+                                     << "--schermo";
+    QTest::newRow("a value that looks like an option") << "-platform --scale=2"
+                                                       << "";
 }
 
 void CommandLineTest::qtsOwnOptionsAreLeftForQt() {

@@ -155,7 +155,8 @@ private slots:
         QStringList order;
         QStringList expected;
         for (const QString &how : damages) {
-            const QString path = folder.filePath(QString::number(order.size()) + QStringLiteral(".sf2"));
+            const QString path =
+                folder.filePath(QString::number(order.size()) + QStringLiteral(".sf2"));
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             QVERIFY(out.write(damaged(font, how)) > 0);
@@ -165,8 +166,8 @@ private slots:
         }
         if (healthyAfter) {
             order << healthy;
-            expected << QStringLiteral("Tanabrilla plays its music with the SoundFont %1.")
-                            .arg(healthy);
+            expected
+                << QStringLiteral("Tanabrilla plays its music with the SoundFont %1.").arg(healthy);
         } else {
             expected << QStringLiteral("Tanabrilla plays no music: no SoundFont loads.");
         }
