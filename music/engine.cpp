@@ -21,7 +21,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -282,7 +287,7 @@ constexpr double kLinger = 0.25;
 
 // The synthesizer's handles. The settings must outlive the synthesizer and
 // its MIDI players, which read them until they are deleted.
-struct Engine::Fluid {
+struct Fluid {
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     // The output: one of the synthesizer's drivers or a stream of our own.
@@ -318,22 +323,69 @@ struct Engine::Fluid {
     Fluid &operator=(const Fluid &) = delete;
 };
 
+// What the GUI thread, the worker and the output's thread share; one lock
+// guards the synthesizer and every member below it. The output is opened
+// and closed outside it, since closing waits for the output's thread, which
+// needs the lock to finish its block.
+struct Engine::Core {
+    Core(bool offline, QStringList soundFonts, bool go)
+        : offline(offline), soundFonts(std::move(soundFonts)), go(go) {}
+
+    void run(); // the worker thread
+    void openOutput(std::unique_lock<std::mutex> &guard, bool again);
+    void closeOutput(std::unique_lock<std::mutex> &guard);
+    void keepTime(std::unique_lock<std::mutex> &guard);
+    void outputLost();
+    void reportLoss();
+    void becomeSilent();
+    void wantOutput();
+    void renderLocked(int len, float *left, float *right);
+    void renderOut(int len, float *left, float *right);
+    static int render(void *self, int len, int, float **, int nout, float **out);
+
+    const bool offline;
+    const QStringList soundFonts;
+    QString programDir;
+    // Read by an opening in progress, which holds no lock.
+    std::atomic<bool> ending{false};
+
+    mutable std::mutex lock;
+    std::condition_variable changed; // any of the members below
+    Engine *owner = nullptr;         // nothing once the engine has gone
+    State state = State::Loading;
+    bool go = false;              // loading may begin
+    bool workerDone = false;      // the worker has let go of every output
+    bool inOutputCall = false;    // the worker is opening or closing an output
+    std::unique_ptr<Fluid> fluid; // the synthesizer, from Ready until Ending or NoSynth
+    std::set<detail::FluidDeck *> decks;
+    QString soundFont;
+    int sampleRate = 44100;
+    bool outputWanted = false; // something plays, or its tail still sounds
+    long quietFrames = 0;      // rendered since the last sound, while nothing plays
+    // The output that played has failed (its server went away): until it
+    // opens again the worker renders in its place, at its pace, to nowhere.
+    bool lost = false;
+    bool lossReported = false; // said once per loss
+    std::chrono::steady_clock::time_point lastTry;
+    std::chrono::steady_clock::time_point timeKept;
+};
+
 namespace detail {
 
 class FluidDeck final : public Deck {
 public:
     // With the engine's lock held.
-    FluidDeck(Engine *engine, fluid_player_t *player, QObject *context,
+    FluidDeck(Engine::Core *core, fluid_player_t *player, QObject *context,
               std::function<void(quint64)> ended)
-        : m_engine(engine), m_player(player), m_context(context), m_ended(std::move(ended)) {
+        : m_core(core), m_player(player), m_context(context), m_ended(std::move(ended)) {
         api->fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
-        m_engine->m_decks.insert(this);
+        m_core->decks.insert(this);
     }
 
     ~FluidDeck() override {
-        if (!m_engine) return;
-        std::lock_guard guard(m_engine->m_lock);
-        m_engine->m_decks.erase(this);
+        if (!m_core) return;
+        std::lock_guard guard(m_core->lock);
+        m_core->decks.erase(this);
         release();
     }
 
@@ -343,18 +395,18 @@ public:
         api->fluid_player_stop(m_player);
         api->delete_fluid_player(m_player);
         m_player = nullptr;
-        if (m_engine->m_fluid) api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+        if (m_core->fluid) api->fluid_synth_all_notes_off(m_core->fluid->synth, -1);
     }
 
     // With the lock held, as the engine goes.
     void orphan() {
         release();
-        m_engine = nullptr;
+        m_core = nullptr;
     }
 
     void play(int tick, quint64 generation) override {
-        if (!m_engine) return;
-        std::lock_guard guard(m_engine->m_lock);
+        if (!m_core) return;
+        std::lock_guard guard(m_core->lock);
         if (!m_player) return;
         m_generation = generation;
         m_start = tick;
@@ -366,20 +418,20 @@ public:
             api->fluid_player_stop(m_player);
         api->fluid_player_seek(m_player, tick);
         api->fluid_player_play(m_player);
-        m_engine->wantOutput();
+        m_core->wantOutput();
     }
 
     void stop() override {
-        if (!m_engine) return;
-        std::lock_guard guard(m_engine->m_lock);
+        if (!m_core) return;
+        std::lock_guard guard(m_core->lock);
         if (!m_player) return;
         api->fluid_player_stop(m_player);
-        api->fluid_synth_all_notes_off(m_engine->m_fluid->synth, -1);
+        api->fluid_synth_all_notes_off(m_core->fluid->synth, -1);
     }
 
     int position(int length) const override {
-        if (!m_engine) return m_endPosted ? length : std::clamp(m_start, 0, length);
-        std::lock_guard guard(m_engine->m_lock);
+        if (!m_core) return m_endPosted ? length : std::clamp(m_start, 0, length);
+        std::lock_guard guard(m_core->lock);
         if (m_endPosted) return length;
         // Until the audio thread has acted on the last play, the player still
         // reports where it was before it.
@@ -415,7 +467,7 @@ private:
         return FLUID_OK;
     }
 
-    Engine *m_engine; // nothing once the engine has gone; GUI thread only
+    Engine::Core *m_core; // nothing once the engine has gone; GUI thread only
     fluid_player_t *m_player;
     QObject *m_context;
     std::function<void(quint64)> m_ended;
@@ -472,139 +524,218 @@ QString firstSoundFont(const QStringList &candidates) {
 
 } // namespace detail
 
+namespace {
+
+// How long an engine that goes waits for its worker to let go of the output.
+// Closing a healthy output takes a few milliseconds; a worker still inside a
+// sound server that has stopped answering (frozen, or being replaced) may
+// stay there for the server's own half-minute time-out, and the program does
+// not wait for it.
+constexpr std::chrono::milliseconds kLongestWaitForTheWorker{150};
+
+// While the output is lost: how often the worker renders in its place, and
+// how often it looks for a server again.
+constexpr std::chrono::milliseconds kKeepTimeEvery{20};
+constexpr std::chrono::milliseconds kLookForAServerEvery{500};
+
+} // namespace
+
 Engine::Engine(Output output, QStringList soundFonts, Start start)
-    : m_offline(output == Output::Offline), m_soundFonts(std::move(soundFonts)),
-      m_go(start == Start::Now) {
+    : d(std::make_shared<Core>(output == Output::Offline, std::move(soundFonts),
+                               start == Start::Now)) {
     Q_ASSERT(!g_current);
     g_current = this;
+    d->owner = this;
     introduceToTheDesktop();
     if (auto *application = QCoreApplication::instance()) {
-        m_programDir = QCoreApplication::applicationDirPath();
+        d->programDir = QCoreApplication::applicationDirPath();
         connect(application, &QCoreApplication::aboutToQuit, this, &Engine::end);
     }
-    m_worker = std::thread([this] { run(); });
+    // Qt ends the process with exit() when its display goes: main's objects
+    // stay as they are, but the statics the engine's threads use are
+    // destroyed, those made after this hook first. The engine of the moment
+    // is ended before them; the log's category is made now, to outlast it.
+    (void)lcMusic();
+    static const bool hooked = std::atexit([] {
+                                   if (Engine *engine = Engine::current()) engine->finish();
+                               }) == 0;
+    Q_UNUSED(hooked);
+    m_worker = std::thread([core = d] { core->run(); });
 }
 
 Engine::~Engine() {
-    end();
-    m_worker.join();
-    std::lock_guard guard(m_lock);
-    for (detail::FluidDeck *deck : m_decks)
-        deck->orphan();
-    m_decks.clear();
+    finish();
     g_current = nullptr;
 }
 
+void Engine::finish() {
+    end();
+    if (!m_worker.joinable()) return;
+    bool done = false;
+    {
+        std::unique_lock guard(d->lock);
+        const auto finished = [this] { return d->workerDone; };
+        // Loading and letting the synthesizer go are the worker's own work,
+        // waited for to the end; a call into an output is waited for only so
+        // long.
+        for (;;) {
+            if (d->changed.wait_for(guard, kLongestWaitForTheWorker, finished)) break;
+            if (d->inOutputCall) break;
+            d->changed.wait(guard, [this] { return d->workerDone || d->inOutputCall; });
+        }
+        done = d->workerDone;
+        for (detail::FluidDeck *deck : d->decks)
+            deck->orphan();
+        d->decks.clear();
+        d->owner = nullptr;
+    }
+    if (done) {
+        m_worker.join();
+    } else {
+        // Stuck in a call that has not come back; it holds the core and
+        // ends as soon as it returns. The process's exit ends it otherwise.
+        qCWarning(lcMusic, "Tanabrilla ends without waiting for the sound server, which does "
+                           "not answer.");
+        m_worker.detach();
+    }
+}
+
 void Engine::beginLoading() {
-    std::lock_guard guard(m_lock);
-    m_go = true;
-    m_changed.notify_all();
+    std::lock_guard guard(d->lock);
+    d->go = true;
+    d->changed.notify_all();
 }
 
 Engine *Engine::current() { return g_current; }
 
 Engine::State Engine::state() const {
-    std::lock_guard guard(m_lock);
-    return m_state;
+    std::lock_guard guard(d->lock);
+    return d->state;
 }
 
 QString Engine::soundFont() const {
-    std::lock_guard guard(m_lock);
-    return m_soundFont;
+    std::lock_guard guard(d->lock);
+    return d->soundFont;
 }
 
 void Engine::end() {
-    std::lock_guard guard(m_lock);
-    if (m_state == State::Ending) return;
+    std::lock_guard guard(d->lock);
+    if (d->state == State::Ending) return;
     // From here the render sends silence: the tune is cut at the next block.
-    m_state = State::Ending;
-    for (detail::FluidDeck *deck : m_decks)
+    d->state = State::Ending;
+    d->ending = true;
+    for (detail::FluidDeck *deck : d->decks)
         deck->release();
-    m_changed.notify_all();
+    d->changed.notify_all();
 }
 
 std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *context,
                                            std::function<void(quint64)> ended) {
-    std::lock_guard guard(m_lock);
-    if (m_state != State::Ready && m_state != State::OutputOpen) return nullptr;
-    fluid_player_t *player = api->new_fluid_player(m_fluid->synth);
+    std::lock_guard guard(d->lock);
+    if (d->state != State::Ready && d->state != State::OutputOpen) return nullptr;
+    fluid_player_t *player = api->new_fluid_player(d->fluid->synth);
     if (!player) return nullptr;
     if (api->fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
         FLUID_OK) {
         api->delete_fluid_player(player);
         return nullptr;
     }
-    return std::make_unique<detail::FluidDeck>(this, player, context, std::move(ended));
+    return std::make_unique<detail::FluidDeck>(d.get(), player, context, std::move(ended));
 }
 
-void Engine::run() {
+void Engine::Core::run() {
     {
-        std::unique_lock guard(m_lock);
-        m_changed.wait(guard, [this] { return m_go || m_state == State::Ending; });
-        if (m_state == State::Ending) return;
+        std::unique_lock guard(lock);
+        changed.wait(guard, [this] { return go || state == State::Ending; });
     }
     // Built outside the lock: nothing else sees it until it is published.
-    std::unique_ptr<Fluid> fluid;
+    std::unique_ptr<Fluid> built;
     QString font;
-    if (!loadFluidSynth()) {
-        qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
-    } else {
-        quietenAlsa(); // a machine without a sound card prints nothing
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            api->fluid_set_log_function(level, forwardLog, nullptr);
-        fluid = std::make_unique<Fluid>();
+    if (!ending) {
+        if (!loadFluidSynth()) {
+            qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
+        } else {
+            quietenAlsa(); // a machine without a sound card prints nothing
+            for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+                api->fluid_set_log_function(level, forwardLog, nullptr);
+            built = std::make_unique<Fluid>();
+        }
     }
-    if (fluid && fluid->synth) {
+    if (built && built->synth) {
         const QStringList candidates =
-            m_soundFonts.isEmpty() ? detail::soundFontCandidates(m_programDir) : m_soundFonts;
-        font = loadSoundFont(fluid->synth, candidates);
+            soundFonts.isEmpty() ? detail::soundFontCandidates(programDir) : soundFonts;
+        font = loadSoundFont(built->synth, candidates);
     }
     double rate = 44100.0;
-    if (fluid && fluid->settings)
-        api->fluid_settings_getnum(fluid->settings, "synth.sample-rate", &rate);
+    if (built && built->settings)
+        api->fluid_settings_getnum(built->settings, "synth.sample-rate", &rate);
 
-    std::unique_lock guard(m_lock);
-    if (m_state == State::Ending) return; // `fluid` goes with the worker
-    m_soundFont = font;
-    m_sampleRate = static_cast<int>(rate);
-    if (font.isEmpty()) {
-        m_state = State::NoSynth;
-    } else {
-        // The synthesizer goes to the players before any output is tried, so
-        // that the first block the output asks for already carries the title
-        // tune. The output is opened at once to find a driver that works; if
-        // nothing plays, it is let go after the usual quiet spell.
-        m_fluid = std::move(fluid);
-        m_state = State::Ready;
-        m_outputWanted = !m_offline;
+    std::unique_lock guard(lock);
+    if (state != State::Ending) {
+        soundFont = font;
+        sampleRate = static_cast<int>(rate);
+        if (font.isEmpty()) {
+            state = State::NoSynth;
+        } else {
+            // The synthesizer goes to the players before any output is tried,
+            // so that the first block the output asks for already carries the
+            // title tune. The output is opened at once to find a driver that
+            // works; if nothing plays, it is let go after the usual quiet
+            // spell.
+            fluid = std::move(built);
+            state = State::Ready;
+            outputWanted = !offline;
+        }
+        changed.notify_all();
+        if (owner) QMetaObject::invokeMethod(owner, &Engine::started, Qt::QueuedConnection);
     }
-    m_changed.notify_all();
-    QMetaObject::invokeMethod(this, &Engine::started, Qt::QueuedConnection);
 
-    for (;;) {
+    while (state != State::Ending) {
+        if (lost) {
+            changed.wait_for(guard, kKeepTimeEvery,
+                             [this] { return state == State::Ending || !outputWanted; });
+            if (state == State::Ending) break;
+            if (!outputWanted) {
+                // Nothing to hear: the next play looks for a server again.
+                closeOutput(guard);
+                lost = false;
+                state = State::Ready;
+                continue;
+            }
+            keepTime(guard);
+            if (std::chrono::steady_clock::now() - lastTry >= kLookForAServerEvery)
+                openOutput(guard, true);
+            continue;
+        }
         // Offline the output opens and closes at once, on the thread that asks.
-        m_changed.wait(guard, [this] {
-            return m_state == State::Ending ||
-                   (!m_offline && m_fluid && m_outputWanted != (m_state == State::OutputOpen));
+        changed.wait(guard, [this] {
+            return state == State::Ending || lost ||
+                   (!offline && fluid && outputWanted != (state == State::OutputOpen));
         });
-        if (m_state == State::Ending) break;
-        if (m_outputWanted)
-            openOutput(guard);
+        if (state == State::Ending || lost) continue;
+        if (outputWanted)
+            openOutput(guard, false);
         else
             closeOutput(guard);
     }
     // Ending: the render already sends silence; close the output, then the
     // synthesizer goes.
     closeOutput(guard);
-    m_fluid.reset();
+    fluid.reset();
+    workerDone = true;
+    changed.notify_all();
 }
 
-// With the lock held, on the worker; returns with it held.
-void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
-    Fluid &fluid = *m_fluid; // only the worker replaces it
+// With the lock held, on the worker; returns with it held. `again`: the
+// output was lost and is looked for once more.
+void Engine::Core::openOutput(std::unique_lock<std::mutex> &guard, bool again) {
+    closeOutput(guard);    // what is left of a lost output
+    Fluid &synth = *fluid; // only the worker replaces it
     const QStringList outputs =
-        fluid.outputName.isEmpty() ? audioOutputs() : QStringList{fluid.outputName};
-    [[maybe_unused]] const int rate = m_sampleRate;
+        synth.outputName.isEmpty() ? audioOutputs() : QStringList{synth.outputName};
+    [[maybe_unused]] const int rate = sampleRate;
+    lastTry = std::chrono::steady_clock::now();
+    inOutputCall = true;
     guard.unlock();
     fluid_audio_driver_t *driver = nullptr;
 #if defined(TANABRILLA_PULSE_STREAM)
@@ -612,44 +743,69 @@ void Engine::openOutput(std::unique_lock<std::mutex> &guard) {
 #endif
     QString opened;
     for (const QString &name : outputs) {
+        if (ending) break;
 #if defined(TANABRILLA_PULSE_STREAM)
         if (name == kOwnStream) {
+            detail::PulseStream::Opening how;
+            how.sampleRate = rate;
+            how.blockFrames = kBlockFrames;
+            how.mayStartServer = !again;
+            how.giveUp = &ending;
             stream = detail::PulseStream::open(
-                rate, kBlockFrames,
-                [this](int len, float *left, float *right) { renderOut(len, left, right); });
+                how, [this](int len, float *left, float *right) { renderOut(len, left, right); },
+                [this] { outputLost(); });
             if (stream) opened = name;
         } else
 #endif
         {
-            api->fluid_settings_setstr(fluid.settings, "audio.driver", qPrintable(name));
-            driver = api->new_fluid_audio_driver2(fluid.settings, &Engine::render, this);
+            api->fluid_settings_setstr(synth.settings, "audio.driver", qPrintable(name));
+            driver = api->new_fluid_audio_driver2(synth.settings, &Core::render, this);
             if (driver) opened = name;
         }
         if (!opened.isEmpty()) break;
     }
     guard.lock();
-    fluid.driver = driver;
+    inOutputCall = false;
+    changed.notify_all();
+    synth.driver = driver;
 #if defined(TANABRILLA_PULSE_STREAM)
-    fluid.stream = std::move(stream);
+    synth.stream = std::move(stream);
 #endif
-    if (m_state == State::Ending) return;
+    if (state == State::Ending) return;
     if (!opened.isEmpty()) {
-        fluid.outputName = opened;
-        m_state = State::OutputOpen;
-    } else if (fluid.outputName.isEmpty()) {
+        synth.outputName = opened;
+        state = State::OutputOpen;
+        if (lost) qCWarning(lcMusic, "Tanabrilla plays again through %s.", qPrintable(opened));
+        lost = false;
+        lossReported = false;
+    } else if (synth.outputName.isEmpty()) {
         becomeSilent(); // no output at all on this machine
-    } else {
-        m_outputWanted = false; // the players stay silent until the next play
+    } else if (!lost) {
+        // The output that played will not open again: its server has gone
+        // since. The players' time goes on while the worker looks for one.
+        lost = true;
+        state = State::OutputOpen;
+        timeKept = std::chrono::steady_clock::now();
+        reportLoss();
     }
 }
 
+// With the lock held.
+void Engine::Core::reportLoss() {
+    if (lossReported) return;
+    qCWarning(lcMusic, "Tanabrilla has lost its sound output; the music goes on as soon as a "
+                       "sound server is there again.");
+    lossReported = true;
+}
+
 // With the lock held, on the worker; returns with it held.
-void Engine::closeOutput(std::unique_lock<std::mutex> &guard) {
-    if (m_fluid && m_fluid->outputOpen()) {
-        fluid_audio_driver_t *driver = std::exchange(m_fluid->driver, nullptr);
+void Engine::Core::closeOutput(std::unique_lock<std::mutex> &guard) {
+    if (fluid && fluid->outputOpen()) {
+        fluid_audio_driver_t *driver = std::exchange(fluid->driver, nullptr);
 #if defined(TANABRILLA_PULSE_STREAM)
-        std::unique_ptr<detail::PulseStream> stream = std::move(m_fluid->stream);
+        std::unique_ptr<detail::PulseStream> stream = std::move(fluid->stream);
 #endif
+        inOutputCall = true;
         guard.unlock();
         // Each waits for its thread to finish its block.
 #if defined(TANABRILLA_PULSE_STREAM)
@@ -657,65 +813,101 @@ void Engine::closeOutput(std::unique_lock<std::mutex> &guard) {
 #endif
         if (driver) api->delete_fluid_audio_driver(driver);
         guard.lock();
+        inOutputCall = false;
+        changed.notify_all();
     }
-    if (m_state == State::OutputOpen) m_state = State::Ready;
+    if (state == State::OutputOpen && !lost) state = State::Ready;
+}
+
+// On the output's thread, once, when its server has gone. The worker takes
+// it from here.
+void Engine::Core::outputLost() {
+    std::lock_guard guard(lock);
+    if (state == State::Ending) return;
+    lost = true;
+    timeKept = std::chrono::steady_clock::now();
+    lastTry = timeKept;
+    reportLoss();
+    changed.notify_all();
+}
+
+// With the lock held, on the worker, while the output is lost: renders what
+// a device would have asked for since the last time, to nowhere, so that the
+// tunes go on (a looping one comes round, one that plays once ends) and the
+// output lets go once nothing is left to hear.
+void Engine::Core::keepTime(std::unique_lock<std::mutex> &) {
+    const auto now = std::chrono::steady_clock::now();
+    auto frames =
+        static_cast<long>(std::chrono::duration<double>(now - timeKept).count() * sampleRate);
+    timeKept = now;
+    // A worker that was held up long does not catch up with all of it.
+    frames = std::min(frames, static_cast<long>(sampleRate));
+    float left[kBlockFrames];
+    float right[kBlockFrames];
+    while (frames > 0 && fluid && outputWanted) {
+        const int len = static_cast<int>(std::min<long>(frames, kBlockFrames));
+        std::fill_n(left, len, 0.0f);
+        std::fill_n(right, len, 0.0f);
+        renderLocked(len, left, right);
+        frames -= len;
+    }
 }
 
 // With the lock held: whatever the players loaded is let go with the
 // synthesizer and its SoundFont.
-void Engine::becomeSilent() {
-    for (detail::FluidDeck *deck : m_decks)
+void Engine::Core::becomeSilent() {
+    for (detail::FluidDeck *deck : decks)
         deck->release();
-    m_fluid.reset();
-    m_outputWanted = false;
-    m_state = State::NoSynth;
+    fluid.reset();
+    outputWanted = false;
+    state = State::NoSynth;
 }
 
 // With the lock held.
-void Engine::wantOutput() {
-    m_quietFrames = 0;
-    if (m_outputWanted || m_state == State::Ending) return;
-    m_outputWanted = true;
-    if (m_offline) m_state = State::OutputOpen;
-    m_changed.notify_all();
+void Engine::Core::wantOutput() {
+    quietFrames = 0;
+    if (outputWanted || state == State::Ending) return;
+    outputWanted = true;
+    if (offline) state = State::OutputOpen;
+    changed.notify_all();
 }
 
 // With the lock held and a synthesizer there; adds the synthesizer's output
 // to the two buffers, and lets the output go once nothing is left to hear.
-void Engine::renderLocked(int len, float *left, float *right) {
+void Engine::Core::renderLocked(int len, float *left, float *right) {
     // Reverb and chorus go into the same two buffers as the dry sound.
     float *stereo[2] = {left, right};
-    api->fluid_synth_process(m_fluid->synth, len, 2, stereo, 2, stereo);
+    api->fluid_synth_process(fluid->synth, len, 2, stereo, 2, stereo);
 
     // Voices that are let go may ring on far below hearing for seconds; what
     // counts is what comes out.
-    bool quiet = std::none_of(m_decks.begin(), m_decks.end(),
+    bool quiet = std::none_of(decks.begin(), decks.end(),
                               [](const detail::FluidDeck *deck) { return deck->sounding(); });
     for (int i = 0; quiet && i < len; ++i)
         quiet = std::fabs(left[i]) < kInaudible && std::fabs(right[i]) < kInaudible;
-    m_quietFrames = quiet ? m_quietFrames + len : 0;
-    if (m_outputWanted && m_quietFrames >= static_cast<long>(kLinger * m_sampleRate)) {
-        m_outputWanted = false;
-        if (m_offline) m_state = State::Ready;
-        m_changed.notify_all();
+    quietFrames = quiet ? quietFrames + len : 0;
+    if (outputWanted && quietFrames >= static_cast<long>(kLinger * sampleRate)) {
+        outputWanted = false;
+        if (offline) state = State::Ready;
+        changed.notify_all();
     }
 }
 
 // On the output's thread.
-void Engine::renderOut(int len, float *left, float *right) {
+void Engine::Core::renderOut(int len, float *left, float *right) {
     std::fill_n(left, len, 0.0f);
     std::fill_n(right, len, 0.0f);
     {
-        std::lock_guard guard(m_lock);
+        std::lock_guard guard(lock);
         // Once ending, the zeroed buffers go out: silence.
-        if (m_state != State::Ending && m_fluid) renderLocked(len, left, right);
+        if (state != State::Ending && fluid) renderLocked(len, left, right);
     }
     if (const auto watch = g_outputWatch.load(std::memory_order_relaxed)) watch(left, right, len);
 }
 
 // On the synthesizer's audio thread.
-int Engine::render(void *self, int len, int, float **, int nout, float **out) {
-    if (nout >= 2) static_cast<Engine *>(self)->renderOut(len, out[0], out[1]);
+int Engine::Core::render(void *self, int len, int, float **, int nout, float **out) {
+    if (nout >= 2) static_cast<Core *>(self)->renderOut(len, out[0], out[1]);
     return FLUID_OK;
 }
 
@@ -728,34 +920,34 @@ struct TestAccess {
 
     static bool waitUntilLoaded() {
         Engine &e = engine();
-        std::unique_lock guard(e.m_lock);
-        e.m_changed.wait(guard, [&e] { return e.m_state != Engine::State::Loading; });
-        return e.m_fluid != nullptr;
+        std::unique_lock guard(e.d->lock);
+        e.d->changed.wait(guard, [&e] { return e.d->state != Engine::State::Loading; });
+        return e.d->fluid != nullptr;
     }
 
     static bool outputOpen() {
         Engine &e = engine();
-        std::lock_guard guard(e.m_lock);
-        return e.m_outputWanted || e.m_state == Engine::State::OutputOpen;
+        std::lock_guard guard(e.d->lock);
+        return e.d->outputWanted || e.d->state == Engine::State::OutputOpen;
     }
 
     static QString outputName() {
         Engine &e = engine();
-        std::lock_guard guard(e.m_lock);
-        return e.m_fluid ? e.m_fluid->outputName : QString();
+        std::lock_guard guard(e.d->lock);
+        return e.d->fluid ? e.d->fluid->outputName : QString();
     }
 
     static int sampleRate() {
         Engine &e = engine();
-        std::lock_guard guard(e.m_lock);
-        return e.m_sampleRate;
+        std::lock_guard guard(e.d->lock);
+        return e.d->sampleRate;
     }
 
     static std::optional<QString> setting(const char *name) {
         Engine &e = engine();
-        std::lock_guard guard(e.m_lock);
-        if (!e.m_fluid) return std::nullopt;
-        fluid_settings_t *s = e.m_fluid->settings;
+        std::lock_guard guard(e.d->lock);
+        if (!e.d->fluid) return std::nullopt;
+        fluid_settings_t *s = e.d->fluid->settings;
         switch (api->fluid_settings_get_type(s, name)) {
         case FLUID_INT_TYPE: {
             int value = 0;
@@ -783,14 +975,14 @@ struct TestAccess {
     // `left` and `right` if the output is held, as a device would.
     static bool renderOffline(int len, float *left, float *right) {
         Engine &e = engine();
-        if (!e.m_offline) return false;
+        if (!e.d->offline) return false;
         std::fill_n(left, len, 0.0f);
         std::fill_n(right, len, 0.0f);
-        std::lock_guard guard(e.m_lock);
+        std::lock_guard guard(e.d->lock);
         // A closed output renders nothing, and the players stand still, as
         // they do with a real device closed.
-        if (e.m_state == Engine::State::Ending || !e.m_fluid || !e.m_outputWanted) return true;
-        e.renderLocked(len, left, right);
+        if (e.d->state == Engine::State::Ending || !e.d->fluid || !e.d->outputWanted) return true;
+        e.d->renderLocked(len, left, right);
         return true;
     }
 };

@@ -11,12 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 namespace music {
@@ -86,7 +83,10 @@ public:
     //
     // The worker makes every move but the last, which the GUI thread makes.
     // Ending is final: the sound is cut at once, the output closed, the
-    // threads joined.
+    // threads joined. An output that was playing and is lost (the sound
+    // server restarts) leaves the engine OutputOpen: the worker keeps the
+    // players' time going at the pace of a device, silently, and opens the
+    // output again as soon as a server is there.
     enum class State { Loading, NoSynth, Ready, OutputOpen, Ending };
 
     enum class Output {
@@ -104,7 +104,9 @@ public:
     // usual places.
     explicit Engine(Output output = Output::Device, QStringList soundFonts = {},
                     Start start = Start::Now);
-    ~Engine() override; // ends, then joins the worker
+    // Ends, then joins the worker; one stuck in a sound server that does not
+    // answer is left to finish on its own after a short wait.
+    ~Engine() override;
 
     // The engine of the program, while its owner keeps it; else nothing.
     static Engine *current();
@@ -131,34 +133,17 @@ signals:
     void started();
 
 private:
-    struct Fluid; // the synthesizer's handles
+    // Everything the threads share. The worker holds it too, so that an
+    // engine can go without waiting for a worker stuck in a sound server
+    // that does not answer: the worker finishes with it whenever it returns.
+    struct Core;
     friend class detail::FluidDeck;
     friend struct TestAccess;
 
-    void run(); // the worker thread
-    void openOutput(std::unique_lock<std::mutex> &guard);
-    void closeOutput(std::unique_lock<std::mutex> &guard);
-    void becomeSilent();
-    void wantOutput();
-    void renderLocked(int len, float *left, float *right);
-    void renderOut(int len, float *left, float *right);
-    static int render(void *self, int len, int, float **, int nout, float **out);
+    void finish(); // ends, then waits for the worker, for a bounded time
 
-    const bool m_offline;
-    const QStringList m_soundFonts;
-    QString m_programDir;
+    std::shared_ptr<Core> d;
     std::thread m_worker;
-
-    mutable std::mutex m_lock;
-    std::condition_variable m_changed; // any of the members below
-    State m_state = State::Loading;
-    bool m_go = false;              // loading may begin
-    std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
-    std::set<detail::FluidDeck *> m_decks;
-    QString m_soundFont;
-    int m_sampleRate = 44100;
-    bool m_outputWanted = false; // something plays, or its tail still sounds
-    long m_quietFrames = 0;      // rendered since the last sound, while nothing plays
 };
 
 } // namespace music
