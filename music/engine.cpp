@@ -1,4 +1,7 @@
 #include "music/engine.h"
+#include "music/library.h"
+#include "music/log.h"
+#include "music/surroundings.h"
 #include "music/testing.h"
 
 #if defined(TANABRILLA_PULSE_STREAM)
@@ -6,18 +9,9 @@
 #endif
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QLoggingCategory>
 
 #include <fluidsynth.h>
-
-#if defined(Q_OS_LINUX)
-#include <cstdarg>
-#include <cstdio>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -30,8 +24,9 @@
 #include <utility>
 #include <vector>
 
-// Silent unless asked for, but for the one line that says why there is no
-// music: a game without a sound card is not an error worth a line.
+// Silent unless asked for, but for the lines that say why there is no music
+// or what became of it: a game without a sound card is not an error worth a
+// line.
 Q_LOGGING_CATEGORY(lcMusic, "tanabrilla.music", QtWarningMsg)
 
 namespace music {
@@ -82,11 +77,11 @@ std::optional<QStringList> g_libraryNamesForTests;
 // is built against version 3 of the library's binary interface; one of
 // another version may lack a function or take other arguments, so none is
 // tried, even where the loader would find one under the bare name.
-std::vector<std::pair<QString, int>> libraryNames() {
-    std::vector<std::pair<QString, int>> names;
+std::vector<detail::LibraryName> libraryNames() {
+    std::vector<detail::LibraryName> names;
     if (g_libraryNamesForTests) {
         for (const QString &name : *g_libraryNamesForTests)
-            names.emplace_back(name, -1);
+            names.push_back({name, -1});
         return names;
     }
 #if defined(Q_OS_WIN)
@@ -107,29 +102,16 @@ std::vector<std::pair<QString, int>> libraryNames() {
 }
 
 struct FluidSynthApi {
-#define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
-    TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_DECLARE)
-#undef TANABRILLA_DECLARE
+    TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_LIBRARY_FUNCTION)
 
     // On the worker; false when the library or one of its functions is
     // missing.
     bool load() {
-        static QLibrary library; // loaded until the process ends
-        bool loaded = false;
-        for (const auto &[name, version] : libraryNames()) {
-            if (version < 0)
-                library.setFileName(name);
-            else
-                library.setFileNameAndVersion(name, version);
-            if ((loaded = library.load())) break;
-        }
-        if (!loaded) return false;
+        const auto found = detail::Library::load(libraryNames());
+        if (!found) return false;
+        const detail::Library &library = *found;
         bool complete = true;
-#define TANABRILLA_RESOLVE(name)                                                                   \
-    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                               \
-    complete = complete && name;
-        TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_RESOLVE)
-#undef TANABRILLA_RESOLVE
+        TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_LIBRARY_RESOLVE)
         return complete;
     }
 };
@@ -147,48 +129,6 @@ bool loadFluidSynth() {
 
 void forwardLog(int level, const char *message, void *) {
     qCDebug(lcMusic, "fluidsynth (%d): %s", level, message);
-}
-
-#if defined(Q_OS_LINUX)
-void forwardAlsa(const char *file, int line, const char *function, int err, const char *format,
-                 ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    qCDebug(lcMusic, "ALSA %s:%d (%s) %d: %s", file, line, function, err, text);
-}
-#endif
-
-// The desktop's view of our sound, set before the first connection to the
-// sound server and before any thread of ours runs: the environment is read
-// unguarded by the sound server's client library. Mixers then list the
-// stream under the game's name and icon, with the role of a game.
-void introduceToTheDesktop() {
-#if defined(Q_OS_LINUX)
-    const std::pair<const char *, const char *> properties[] = {
-        // The driver names its connection "FluidSynth"; only an override
-        // replaces a name the program gives.
-        {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"},
-        {"PULSE_PROP_application.icon_name", "tanabrilla"},
-        {"PULSE_PROP_media.role", "game"},
-    };
-    for (const auto &[name, value] : properties)
-        if (!qEnvironmentVariableIsSet(name)) qputenv(name, value);
-#endif
-}
-
-// On the worker, once FluidSynth has brought ALSA's library in and before any
-// driver is opened.
-void quietenAlsa() {
-#if defined(Q_OS_LINUX)
-    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-    QLibrary alsa(QStringLiteral("asound"), 2);
-    if (!alsa.load()) return; // left loaded: FluidSynth needs it
-    if (auto set = reinterpret_cast<int (*)(Handler)>(alsa.resolve("snd_lib_error_set_handler")))
-        set(&forwardAlsa);
-#endif
 }
 
 // The outputs tried, in order. The synthesizer's drivers are named
@@ -234,47 +174,6 @@ void configure(fluid_settings_t *s) {
     // instrument's samples when a tune first chooses it, not all of them up
     // front.
     api->fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
-}
-
-void logNoSoundFont(const QStringList &candidates) {
-#if defined(Q_OS_LINUX)
-    const char *remedy = "install the package timgm6mb-soundfont, or put a SoundFont named "
-                         "tanabrilla.sf2 beside the program";
-#else
-    const char *remedy = "put a SoundFont named tanabrilla.sf2 beside the program";
-#endif
-    qCWarning(lcMusic, "Tanabrilla plays no music: no SoundFont found (looked for %s); %s.",
-              qPrintable(candidates.join(QStringLiteral(", "))), remedy);
-}
-
-// The first of `candidates` the synthesizer loads; empty if none does. A
-// damaged file (cut short, overwritten, with wrong sizes) has a SoundFont's
-// header as often as not: the synthesizer alone can tell, and the next file
-// in the order may well be sound.
-QString loadSoundFont(fluid_synth_t *synth, const QStringList &candidates) {
-    const QStringList files = detail::soundFontFiles(candidates);
-    QStringList failed;
-    for (const QString &file : files) {
-        // No instrument is chosen for the sixteen channels up front: that
-        // would load a piano's samples into each, which no tune plays. Every
-        // tune chooses the instrument of each channel it uses before its
-        // first note.
-        if (api->fluid_synth_sfload(synth, QFile::encodeName(file).constData(), 0) !=
-            FLUID_FAILED) {
-            if (!failed.isEmpty())
-                qCWarning(lcMusic, "Tanabrilla plays its music with the SoundFont %s.",
-                          qPrintable(file));
-            return file;
-        }
-        qCWarning(lcMusic, "The SoundFont %s is damaged: FluidSynth cannot load it.",
-                  qPrintable(file));
-        failed << file;
-    }
-    if (failed.isEmpty())
-        logNoSoundFont(candidates);
-    else
-        qCWarning(lcMusic, "Tanabrilla plays no music: no SoundFont loads.");
-    return {};
 }
 
 // Below half the step of sixteen-bit output nothing can be heard.
@@ -479,49 +378,6 @@ private:
     bool m_endPosted = false;
 };
 
-QStringList soundFontCandidates(const QString &programDir, const QString &root) {
-    QStringList found{
-        programDir + QStringLiteral("/tanabrilla.sf2"),
-        QDir(programDir).filePath(QStringLiteral("../Resources/tanabrilla.sf2")), // macOS bundle
-    };
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    const QString sf2 = root + QStringLiteral("/usr/share/sounds/sf2");
-    const QString sf3 = root + QStringLiteral("/usr/share/sounds/sf3");
-    const QString shared = root + QStringLiteral("/usr/share/soundfonts");
-    found << sf2 + QStringLiteral("/TimGM6mb.sf2")   // Debian's timgm6mb-soundfont
-          << sf2 + QStringLiteral("/default-GM.sf2") // Debian's choice among those installed
-          << sf3 + QStringLiteral("/default-GM.sf3") << shared + QStringLiteral("/default.sf2");
-    for (const QString &folder : {sf2, sf3, shared}) {
-        const QStringList names = QDir(folder).entryList(
-            {QStringLiteral("*.sf2"), QStringLiteral("*.sf3")}, QDir::Files, QDir::Name);
-        for (const QString &name : names) {
-            const QString path = folder + QLatin1Char('/') + name;
-            if (!found.contains(path)) found << path;
-        }
-    }
-#else
-    Q_UNUSED(root);
-#endif
-    return found;
-}
-
-QStringList soundFontFiles(const QStringList &candidates) {
-    QStringList found;
-    for (const QString &path : candidates) {
-        // A SoundFont is a RIFF file of the form "sfbk", whatever its name.
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray head = file.read(12);
-        if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("sfbk")) found << path;
-    }
-    return found;
-}
-
-QString firstSoundFont(const QStringList &candidates) {
-    const QStringList files = soundFontFiles(candidates);
-    return files.isEmpty() ? QString() : files.first();
-}
-
 } // namespace detail
 
 namespace {
@@ -546,7 +402,7 @@ Engine::Engine(Output output, QStringList soundFonts, Start start)
     Q_ASSERT(!g_current);
     g_current = this;
     d->owner = this;
-    introduceToTheDesktop();
+    detail::introduceToTheDesktop();
     if (auto *application = QCoreApplication::instance()) {
         d->programDir = QCoreApplication::applicationDirPath();
         connect(application, &QCoreApplication::aboutToQuit, this, &Engine::end);
@@ -655,7 +511,7 @@ void Engine::Core::run() {
         if (!loadFluidSynth()) {
             qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
         } else {
-            quietenAlsa(); // a machine without a sound card prints nothing
+            detail::quietenAlsa(); // a machine without a sound card prints nothing
             for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
                 api->fluid_set_log_function(level, forwardLog, nullptr);
             built = std::make_unique<Fluid>();
@@ -664,7 +520,14 @@ void Engine::Core::run() {
     if (built && built->synth) {
         const QStringList candidates =
             soundFonts.isEmpty() ? detail::soundFontCandidates(programDir) : soundFonts;
-        font = loadSoundFont(built->synth, candidates);
+        font = detail::loadSoundFont(candidates, [synth = built->synth](const QString &file) {
+            // No instrument is chosen for the sixteen channels up front: that
+            // would load a piano's samples into each, which no tune plays.
+            // Every tune chooses the instrument of each channel it uses
+            // before its first note.
+            return api->fluid_synth_sfload(synth, QFile::encodeName(file).constData(), 0) !=
+                   FLUID_FAILED;
+        });
     }
     double rate = 44100.0;
     if (built && built->settings)

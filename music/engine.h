@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "music/soundfont.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,19 +43,6 @@ class FluidDeck;
 // The length in ticks of a Standard MIDI File: the end of its longest track.
 // Nothing for data that is not a well-formed file with at least one tick.
 std::optional<int> midiLength(const QByteArray &data);
-
-// Where a SoundFont is looked for, best first: one beside the program, then
-// the General MIDI set the tunes were balanced with (TimGM6mb), then the
-// system's default General MIDI set, then any other in the system's folders.
-// `root` is prepended to the system's folders (empty but in tests).
-QStringList soundFontCandidates(const QString &programDir, const QString &root = {});
-
-// Those of `candidates` that are SoundFont files by their header, in order:
-// each is tried in turn until the synthesizer loads one.
-QStringList soundFontFiles(const QStringList &candidates);
-
-// The first of `candidates` that is a SoundFont file; empty if none is.
-QString firstSoundFont(const QStringList &candidates);
 
 } // namespace detail
 

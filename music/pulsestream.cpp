@@ -1,6 +1,6 @@
 #include "music/pulsestream.h"
 
-#include <QLibrary>
+#include "music/library.h"
 
 // Types and constants only: the library itself is loaded at run time.
 #include <pulse/pulseaudio.h>
@@ -41,19 +41,14 @@ namespace {
     X(pa_stream_write)
 
 struct PulseApi {
-#define TANABRILLA_DECLARE(name) decltype(&::name) name = nullptr;
-    TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_DECLARE)
-#undef TANABRILLA_DECLARE
+    TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_LIBRARY_FUNCTION)
 
     bool load() {
-        static QLibrary library(QStringLiteral("pulse"), 0); // libpulse.so.0, kept loaded
-        if (!library.load()) return false;
+        const auto found = Library::load({{QStringLiteral("pulse"), 0}}); // libpulse.so.0
+        if (!found) return false;
+        const Library &library = *found;
         bool complete = true;
-#define TANABRILLA_RESOLVE(name)                                                                   \
-    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                               \
-    complete = complete && name;
-        TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_RESOLVE)
-#undef TANABRILLA_RESOLVE
+        TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_LIBRARY_RESOLVE)
         return complete;
     }
 };
