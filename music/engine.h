@@ -4,7 +4,7 @@
 // shared by the whole program. The program's main() owns the one engine for
 // as long as it runs; players find it through Engine::current() and stay
 // silent while there is none. The synthesizer's own types stay inside
-// engine.cpp.
+// synth.cpp; the state machine is in core.h and core.cpp.
 
 #include <QByteArray>
 #include <QObject>
@@ -39,6 +39,7 @@ public:
 };
 
 class FluidDeck;
+struct EngineCore;
 
 // The length in ticks of a Standard MIDI File: the end of its longest track.
 // Nothing for data that is not a well-formed file with at least one tick.
@@ -56,9 +57,9 @@ std::optional<int> midiLength(const QByteArray &data);
 //    sound server's client thread of a stream of our own (pulsestream.h);
 //    the output starts and joins it, and only the worker opens and closes
 //    the output.
-// One lock guards the synthesizer and every member below it; the output is
-// opened and closed outside it, since closing waits for the output's thread,
-// which needs the lock to finish its block.
+// One lock guards the synthesizer and the state the threads share (core.h);
+// the output is opened and closed outside it, since closing waits for the
+// output's thread, which needs the lock to finish its block.
 class Engine : public QObject {
     Q_OBJECT
 public:
@@ -122,16 +123,14 @@ signals:
     void started();
 
 private:
-    // Everything the threads share. The worker holds it too, so that an
-    // engine can go without waiting for a worker stuck in a sound server
-    // that does not answer: the worker finishes with it whenever it returns.
-    struct Core;
-    friend class detail::FluidDeck;
     friend struct TestAccess;
 
     void finish(); // ends, then waits for the worker, for a bounded time
 
-    std::shared_ptr<Core> d;
+    // What the threads share (core.h). The worker holds it too, so that an
+    // engine can go without waiting for a worker stuck in a sound server
+    // that does not answer: the worker finishes with it whenever it returns.
+    std::shared_ptr<detail::EngineCore> d;
     std::thread m_worker;
 };
 
