@@ -294,10 +294,12 @@ struct Target {
     int clickX, clickY; // where the way out is, in the window
 };
 
-// `frozen`: a sound server stopped (SIGSTOP) just before the click and let
-// go once the program has ended.
+// `frozen`: a sound server stopped (SIGSTOP) just before the click, or
+// before the program starts if `frozenFirst`, and let go once the program
+// has ended.
 void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string> &env,
-                double cpuSeconds, Outside &out, pid_t frozen = -1) {
+                double cpuSeconds, Outside &out, pid_t frozen = -1, bool frozenFirst = false) {
+    if (frozen > 0 && frozenFirst) kill(frozen, SIGSTOP);
     x.expect();
     Process p = spawnPath(t.path, {}, env);
     const bench::XWatch::Frame frame = x.firstFrame(p.pid, 30);
@@ -392,13 +394,15 @@ void outsideRows(int runs) {
         std::vector<std::string> env;
         double cpu;
         bool load;
-        bool frozen = false; // the server stopped at the click
+        bool frozen = false;      // the server stopped at the click
+        bool frozenFirst = false; // or before the program starts
     };
     const std::vector<Case> cases{
         {"null sink", {}, 5.0, false},
         {"no sound server", noServer, 0, false},
         {"null sink, CPU busy (stress-ng --cpu 2)", {}, 0, true},
         {"sound server frozen (SIGSTOP) at the click", ownServer, 0, false, true},
+        {"sound server frozen (SIGSTOP) before the start", ownServer, 0, false, true, true},
     };
     for (const Case &c : cases) {
         if (c.frozen && server <= 0) continue;
@@ -418,8 +422,8 @@ void outsideRows(int runs) {
             for (int i = -1; i < runs; ++i) {
                 Outside scratchF, scratchG;
                 const pid_t frozen = c.frozen ? server : -1;
-                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f, frozen);
-                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g, frozen);
+                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f, frozen, c.frozenFirst);
+                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g, frozen, c.frozenFirst);
             }
             if (stress > 0) {
                 kill(stress, SIGTERM);
@@ -443,7 +447,9 @@ void outsideRows(int runs) {
                     fmt(median(f.cpu), 2), fmt(median(g.cpu), 2), "-", "<= 3 %",
                     median(g.cpu) <= 3);
             const double fe = median(f.exit), ge = median(g.exit);
-            row("exit: click on the way out to process end, title tune playing" + tag, fmt(fe),
+            row(std::string("exit: click on the way out to process end") +
+                    (c.frozenFirst ? "" : ", title tune playing") + tag,
+                fmt(fe),
                 fmt(ge) + " (max " +
                     fmt(g.exit.empty() ? NAN : *std::max_element(g.exit.begin(), g.exit.end())) +
                     ")",

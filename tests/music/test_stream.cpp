@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +249,34 @@ private slots:
         QMutexLocker locker(&g_linesLock);
         QCOMPARE(g_lines.filter(QStringLiteral("lost")).size(), 1);
         QCOMPARE(g_lines.filter(QStringLiteral("plays again")).size(), 1);
+    }
+
+    // A tune that plays once, cut by the server going away, goes on to its
+    // end unheard, as the screens expect of it: its end comes, and the new
+    // server hears nothing of it.
+    void aCutTunePlayedOnceIsNotHeardAgain() {
+        Engine engine;
+        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        Player wrong(QStringLiteral("entreating.mid"));
+        QSignalSpy ended(&wrong, &Player::notify);
+        wrong.open();
+        wrong.play();
+        QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
+        QCOMPARE(ended.count(), 0);
+
+        m_server.kill();
+        m_server.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 10000);
+        QCOMPARE(ended.first().first().toInt(), Player::endOfTune);
+        // Its last notes ring out unheard too; then the game stops looking
+        // for a server, having nothing to play.
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::Ready, 10000);
+        QVERIFY(startServer(true));
+        const long heard = g_audibleFrames;
+        QTest::qWait(1500); // more than the game waits between looks for a server
+        QCOMPARE(sinkInputs(), QStringList());
+        QCOMPARE(g_audibleFrames.load(), heard);
+        QVERIFY(!wrong.isPlaying() || wrong.position() == wrong.length());
     }
 
     // A sound server that goes away in the middle of a tune leaves a game
