@@ -128,6 +128,52 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &
     return commandLine;
 }
 
+QStringList withoutQtOptions(const QStringList &arguments) {
+    // Those of QGuiApplication, QApplication and the X11 plugin; Qt takes
+    // each with one dash or two.
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("icon"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("visual"),
+                                       QStringLiteral("ncols"),
+                                       QStringLiteral("cmap"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet"),
+                                       QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"),     QStringLiteral("testability"),
+                                   QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"),      QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        QString name = argument;
+        if (i == 0 || !name.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            continue;
+        }
+        name.remove(0, name.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const QString bare = name.section(QLatin1Char('='), 0, 0);
+        if (flags.contains(name) || name.startsWith(QStringLiteral("psn_"))) continue; // macOS
+        if (withValue.contains(bare) && name.contains(QLatin1Char('='))) continue;
+        if (withValue.contains(name)) {
+            ++i; // its value
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
 QStringList argumentsOf(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

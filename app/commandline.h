@@ -30,6 +30,11 @@ inline constexpr double kMaximumScale = 5.0;
 // -style...) must already have been taken out by the application object.
 std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &arguments);
 
+// The arguments without the options the application object would take out
+// of them (-platform xcb, -style=fusion, -reverse...): what readCommandLine()
+// will see once there is one, known before anything opens a display.
+QStringList withoutQtOptions(const QStringList &arguments);
+
 // The arguments as main() receives them, before any application object.
 QStringList argumentsOf(int argc, char *argv[]);
 

@@ -4,12 +4,11 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
-    // Help and version first, before the application object opens a display,
-    // so that they answer in any terminal. Mistakes wait for the second
-    // reading: what looks unknown may be one of Qt's own options.
-    const auto early = app::readCommandLine(app::argumentsOf(argc, argv));
-    if (const auto *answer = std::get_if<app::CommandLineAnswer>(&early);
-        answer && answer->exitCode == 0)
+    // Read before the application object opens a display, so that help,
+    // version and mistakes answer in any terminal, in Italian, with their own
+    // status. Qt's own options are left for the application object.
+    const auto early = app::readCommandLine(app::withoutQtOptions(app::argumentsOf(argc, argv)));
+    if (const auto *answer = std::get_if<app::CommandLineAnswer>(&early))
         return app::print(*answer);
 
     QApplication application(argc, argv); // takes Qt's own options out of argv

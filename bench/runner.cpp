@@ -294,8 +294,12 @@ struct Target {
     int clickX, clickY; // where the way out is, in the window
 };
 
+// `frozen`: a sound server stopped (SIGSTOP) just before the click, or
+// before the program starts if `frozenFirst`, and let go once the program
+// has ended.
 void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string> &env,
-                double cpuSeconds, Outside &out) {
+                double cpuSeconds, Outside &out, pid_t frozen = -1, bool frozenFirst = false) {
+    if (frozen > 0 && frozenFirst) kill(frozen, SIGSTOP);
     x.expect();
     Process p = spawnPath(t.path, {}, env);
     const bench::XWatch::Frame frame = x.firstFrame(p.pid, 30);
@@ -316,6 +320,7 @@ void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string
     }
     out.rss.push_back(memoryMiB(p.pid, "VmRSS:"));
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, p.pid, 0));
+    if (frozen > 0) kill(frozen, SIGSTOP);
     const long long up = x.click(frame.window, t.clickX, t.clickY);
     pollfd fd{pidfd, POLLIN, 0};
     if (pidfd >= 0 && poll(&fd, 1, 5000) == 1) {
@@ -326,7 +331,24 @@ void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string
         ++out.lost;
         finish(p);
     }
+    if (frozen > 0) kill(frozen, SIGCONT);
     if (pidfd >= 0) close(pidfd);
+}
+
+// A sound server of the bench's own with a null sink, on a socket in
+// `folder`, for the rows that freeze it; -1 if none starts.
+pid_t ownSoundServer(const std::string &folder) {
+    const std::string socket = folder + "/native";
+    const std::string load = "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+    const char *args[] = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                          "--use-pid-file=no", "--log-level=error", "--load=module-null-sink",
+                          load.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, const_cast<char **>(args), environ) != 0)
+        return -1;
+    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return pid;
 }
 
 // A copy of the executable in a folder of its own with `soundFont` beside
@@ -363,20 +385,29 @@ void outsideRows(int runs) {
         fonts.push_back({"FluidR3", besideCopy(game, fluid, copyFolder)});
 
     const std::vector<std::string> noServer{"PULSE_SERVER=unix:/nonexistent/tanabrilla-bench"};
+    char frozenFolder[] = "/tmp/tanabrilla-bench-pulse-XXXXXX";
+    const pid_t server = mkdtemp(frozenFolder) ? ownSoundServer(frozenFolder) : -1;
+    const std::vector<std::string> ownServer{"PULSE_SERVER=unix:" + std::string(frozenFolder) +
+                                             "/native"};
     struct Case {
         std::string what;
         std::vector<std::string> env;
         double cpu;
         bool load;
+        bool frozen = false;      // the server stopped at the click
+        bool frozenFirst = false; // or before the program starts
     };
     const std::vector<Case> cases{
         {"null sink", {}, 5.0, false},
         {"no sound server", noServer, 0, false},
         {"null sink, CPU busy (stress-ng --cpu 2)", {}, 0, true},
+        {"sound server frozen (SIGSTOP) at the click", ownServer, 0, false, true},
+        {"sound server frozen (SIGSTOP) before the start", ownServer, 0, false, true, true},
     };
     for (const Case &c : cases) {
+        if (c.frozen && server <= 0) continue;
         for (const Font &font : fonts) {
-            if (c.load && font.name != "TimGM6mb") continue;
+            if ((c.load || c.frozen) && font.name != "TimGM6mb") continue;
             std::fprintf(stderr, "executable, %s, %s...\n", c.what.c_str(), font.name.c_str());
             pid_t stress = -1;
             if (c.load) {
@@ -390,8 +421,9 @@ void outsideRows(int runs) {
             Outside f, g;
             for (int i = -1; i < runs; ++i) {
                 Outside scratchF, scratchG;
-                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f);
-                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g);
+                const pid_t frozen = c.frozen ? server : -1;
+                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f, frozen, c.frozenFirst);
+                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g, frozen, c.frozenFirst);
             }
             if (stress > 0) {
                 kill(stress, SIGTERM);
@@ -401,10 +433,10 @@ void outsideRows(int runs) {
                 std::fprintf(stderr, "warning: %d floor and %d game runs lost\n", f.lost, g.lost);
             const std::string tag = " (" + c.what + ", " + font.name + ")";
             const double fs = median(f.start), gs = median(g.start);
-            if (!c.load)
+            if (!c.load && !c.frozen)
                 row("executable: spawn to first complete frame" + tag, fmt(fs), fmt(gs),
                     ratio(gs, fs), "ratio <= 1.25", gs / fs <= 1.25);
-            if (!c.load) {
+            if (!c.load && !c.frozen) {
                 const double fr = median(f.rss), gr = median(g.rss);
                 row("executable: resident memory, title tune playing (MiB)" + tag, fmt(fr),
                     fmt(gr) + " (+" + fmt(gr - fr) + ")", ratio(gr, fr), "<= floor + 30",
@@ -415,11 +447,21 @@ void outsideRows(int runs) {
                     fmt(median(f.cpu), 2), fmt(median(g.cpu), 2), "-", "<= 3 %",
                     median(g.cpu) <= 3);
             const double fe = median(f.exit), ge = median(g.exit);
-            row("exit: click on the way out to process end, title tune playing" + tag, fmt(fe),
-                fmt(ge) + " (max " + fmt(*std::max_element(g.exit.begin(), g.exit.end())) + ")",
+            row(std::string("exit: click on the way out to process end") +
+                    (c.frozenFirst ? "" : ", title tune playing") + tag,
+                fmt(fe),
+                fmt(ge) + " (max " +
+                    fmt(g.exit.empty() ? NAN : *std::max_element(g.exit.begin(), g.exit.end())) +
+                    ")",
                 ratio(ge, fe), "<= 100 ms", ge <= 100);
         }
     }
+    if (server > 0) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    }
+    unlink((std::string(frozenFolder) + "/native").c_str());
+    rmdir(frozenFolder);
     if (!copyFolder.empty()) {
         unlink((copyFolder + "/tanabrilla").c_str());
         unlink((copyFolder + "/tanabrilla.sf2").c_str());

@@ -4,19 +4,18 @@
 // shared by the whole program. The program's main() owns the one engine for
 // as long as it runs; players find it through Engine::current() and stay
 // silent while there is none. The synthesizer's own types stay inside
-// engine.cpp.
+// synth.cpp; the state machine is in core.h and core.cpp.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
+#include "music/soundfont.h"
+
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 namespace music {
@@ -40,19 +39,11 @@ public:
 };
 
 class FluidDeck;
+struct EngineCore;
 
 // The length in ticks of a Standard MIDI File: the end of its longest track.
 // Nothing for data that is not a well-formed file with at least one tick.
 std::optional<int> midiLength(const QByteArray &data);
-
-// Where a SoundFont is looked for, best first: one beside the program, then
-// the General MIDI set the tunes were balanced with (TimGM6mb), then the
-// system's default General MIDI set, then any other in the system's folders.
-// `root` is prepended to the system's folders (empty but in tests).
-QStringList soundFontCandidates(const QString &programDir, const QString &root = {});
-
-// The first of `candidates` that is a SoundFont file; empty if none is.
-QString firstSoundFont(const QStringList &candidates);
 
 } // namespace detail
 
@@ -66,9 +57,9 @@ QString firstSoundFont(const QStringList &candidates);
 //    sound server's client thread of a stream of our own (pulsestream.h);
 //    the output starts and joins it, and only the worker opens and closes
 //    the output.
-// One lock guards the synthesizer and every member below it; the output is
-// opened and closed outside it, since closing waits for the output's thread,
-// which needs the lock to finish its block.
+// One lock guards the synthesizer and the state the threads share (core.h);
+// the output is opened and closed outside it, since closing waits for the
+// output's thread, which needs the lock to finish its block.
 class Engine : public QObject {
     Q_OBJECT
 public:
@@ -82,7 +73,10 @@ public:
     //
     // The worker makes every move but the last, which the GUI thread makes.
     // Ending is final: the sound is cut at once, the output closed, the
-    // threads joined.
+    // threads joined. An output that was playing and is lost (the sound
+    // server restarts) leaves the engine OutputOpen: the worker keeps the
+    // players' time going at the pace of a device, silently, and opens the
+    // output again as soon as a server is there.
     enum class State { Loading, NoSynth, Ready, OutputOpen, Ending };
 
     enum class Output {
@@ -100,7 +94,9 @@ public:
     // usual places.
     explicit Engine(Output output = Output::Device, QStringList soundFonts = {},
                     Start start = Start::Now);
-    ~Engine() override; // ends, then joins the worker
+    // Ends, then joins the worker; one stuck in a sound server that does not
+    // answer is left to finish on its own after a short wait.
+    ~Engine() override;
 
     // The engine of the program, while its owner keeps it; else nothing.
     static Engine *current();
@@ -127,34 +123,15 @@ signals:
     void started();
 
 private:
-    struct Fluid; // the synthesizer's handles
-    friend class detail::FluidDeck;
     friend struct TestAccess;
 
-    void run(); // the worker thread
-    void openOutput(std::unique_lock<std::mutex> &guard);
-    void closeOutput(std::unique_lock<std::mutex> &guard);
-    void becomeSilent();
-    void wantOutput();
-    void renderLocked(int len, float *left, float *right);
-    void renderOut(int len, float *left, float *right);
-    static int render(void *self, int len, int, float **, int nout, float **out);
+    void finish(); // ends, then waits for the worker, for a bounded time
 
-    const bool m_offline;
-    const QStringList m_soundFonts;
-    QString m_programDir;
+    // What the threads share (core.h). The worker holds it too, so that an
+    // engine can go without waiting for a worker stuck in a sound server
+    // that does not answer: the worker finishes with it whenever it returns.
+    std::shared_ptr<detail::EngineCore> d;
     std::thread m_worker;
-
-    mutable std::mutex m_lock;
-    std::condition_variable m_changed; // any of the members below
-    State m_state = State::Loading;
-    bool m_go = false;              // loading may begin
-    std::unique_ptr<Fluid> m_fluid; // the synthesizer, from Ready until Ending or NoSynth
-    std::set<detail::FluidDeck *> m_decks;
-    QString m_soundFont;
-    int m_sampleRate = 44100;
-    bool m_outputWanted = false; // something plays, or its tail still sounds
-    long m_quietFrames = 0;      // rendered since the last sound, while nothing plays
 };
 
 } // namespace music

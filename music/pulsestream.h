@@ -10,6 +10,8 @@
 //
 // The library is loaded when the first stream opens, not linked.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -21,10 +23,25 @@ public:
     // Fills both channels with `frames` frames; on the client thread.
     using Render = std::function<void(int frames, float *left, float *right)>;
 
+    // Called once, on the client thread, when the server goes away or drops
+    // the stream after it has played: no block is asked for after it.
+    using Lost = std::function<void()>;
+
+    struct Opening {
+        int sampleRate = 44100;
+        int blockFrames = 1024;
+        // A frozen server accepts the connection and never answers; a server
+        // that is not there is not started for us.
+        std::chrono::milliseconds patience{5000};
+        bool mayStartServer = true;
+        // Checked while the server is waited for: set, the opening gives up.
+        const std::atomic<bool> *giveUp = nullptr;
+    };
+
     // Connects to the sound server and starts asking for blocks of
     // `blockFrames`, at most one block ahead. Nothing when the library is
-    // missing or no server answers.
-    static std::unique_ptr<PulseStream> open(int sampleRate, int blockFrames, Render render);
+    // missing, no server answers in time, or `giveUp` is set meanwhile.
+    static std::unique_ptr<PulseStream> open(const Opening &how, Render render, Lost lost);
 
     // Returns once the client thread has stopped: no render runs after it.
     ~PulseStream();
@@ -35,10 +52,13 @@ public:
 private:
     struct Handles;
     friend struct PulseCallbacks;
-    PulseStream(Render render, int blockFrames);
+    PulseStream(Render render, Lost lost, int blockFrames);
     void fill(std::size_t bytes); // on the client thread, with the server's lock
+    void checkAlive();            // likewise
 
     Render m_render;
+    Lost m_lost;
+    bool m_playing = false; // from ready until lost: a failure then is a loss
     std::unique_ptr<Handles> m_handles;
     int m_capacity; // frames rendered at once, at most
     std::unique_ptr<float[]> m_left, m_right;

@@ -29,6 +29,8 @@ private slots:
     void helpNamesEveryOption();
     void versionIsTheProjectsVersion_data();
     void versionIsTheProjectsVersion();
+    void qtsOwnOptionsAreLeftForQt_data();
+    void qtsOwnOptionsAreLeftForQt();
 };
 
 void CommandLineTest::choicesReachStartUp_data() {
@@ -140,6 +142,36 @@ void CommandLineTest::versionIsTheProjectsVersion() {
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                 .match(QLatin1String(app::kVersion))
                 .hasMatch());
+}
+
+// Read before there is an application object, Qt's own options are no
+// mistake, and what is left is read as the game's own.
+void CommandLineTest::qtsOwnOptionsAreLeftForQt_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("none") << "--fullscreen"
+                          << "--fullscreen";
+    QTest::newRow("platform and its value") << "-platform offscreen --scale=2"
+                                            << "--scale=2";
+    QTest::newRow("two dashes") << "--platform xcb --fullscreen"
+                                << "--fullscreen";
+    QTest::newRow("value after =") << "-style=fusion -stylesheet=a.qss"
+                                   << "";
+    QTest::newRow("flags") << "-reverse --scale 2 -nograb"
+                           << "--scale 2";
+    QTest::newRow("X11's") << "-display :1 -geometry 640x480 -title T"
+                           << "";
+    QTest::newRow("a mistake stays") << "-reverse --schermo"
+                                     << "--schermo";
+    QTest::newRow("a value that looks like an option") << "-platform --scale=2"
+                                                       << "";
+}
+
+void CommandLineTest::qtsOwnOptionsAreLeftForQt() {
+    QFETCH(QString, line);
+    QFETCH(QString, left);
+    QCOMPARE(app::withoutQtOptions(arguments(line)), arguments(left));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,10 +1,60 @@
 #include "music/engine.h"
+#include "music/testing.h"
+#include "support/dependencies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// What the engine says in the log, from whichever thread says it.
+QMutex g_linesLock;
+QStringList g_lines;
+QtMessageHandler g_before = nullptr;
+
+void keep(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (context.category && QByteArray(context.category) == "tanabrilla.music") {
+        QMutexLocker locker(&g_linesLock);
+        g_lines << text;
+        return;
+    }
+    g_before(type, context, text);
+}
+
+// A healthy SoundFont damaged as a disk, a copy cut short or a program that
+// wrote it wrongly would leave it: each keeps the SoundFont's header.
+QByteArray damaged(QByteArray font, const QString &how) {
+    // Where the chunks are: RIFF sfbk, then LIST INFO, LIST sdta, LIST pdta,
+    // whose first chunk is phdr.
+    const auto sizeAt = [&font](qsizetype at) {
+        return qFromLittleEndian<quint32>(font.constData() + at);
+    };
+    const auto setSize = [&font](qsizetype at, quint32 size) {
+        qToLittleEndian(size, font.data() + at);
+    };
+    const qsizetype sdta = 12 + 8 + sizeAt(16);
+    const qsizetype pdta = sdta + 8 + sizeAt(sdta + 4);
+    const qsizetype phdr = pdta + 12;
+    if (how == QLatin1String("cut in half")) return font.left(font.size() / 2);
+    if (how == QLatin1String("cut in the presets")) return font.left(phdr + 100);
+    if (how == QLatin1String("header alone")) return font.left(12) + QByteArray(64, '\0');
+    if (how == QLatin1String("presets' list zeroed"))
+        return font.replace(pdta, 12, QByteArray(12, '\0'));
+    if (how == QLatin1String("preset headers zeroed"))
+        return font.replace(phdr, 8 + sizeAt(phdr + 4), QByteArray(8 + sizeAt(phdr + 4), '\0'));
+    if (how == QLatin1String("file's size wrong")) setSize(4, quint32(font.size()) * 2);
+    if (how == QLatin1String("samples' size wrong")) setSize(sdta + 4, sizeAt(sdta + 4) + 1000);
+    if (how == QLatin1String("presets' size wrong")) setSize(pdta + 4, sizeAt(pdta + 4) - 1000);
+    if (how == QLatin1String("preset headers' size wrong")) setSize(phdr + 4, sizeAt(phdr + 4) + 7);
+    return font;
+}
+
+} // namespace
 
 // Which SoundFont the game takes when several are installed: the tunes were
 // written and balanced for TimGM6mb, which many desktops have beside a larger
@@ -71,6 +121,70 @@ private slots:
             root.filePath(QStringLiteral("program")), root.path());
         const QString found = music::detail::firstSoundFont(candidates);
         QCOMPARE(found, chosen.isEmpty() ? QString() : root.filePath(chosen));
+    }
+
+    // The synthesizer refuses a damaged file that has a SoundFont's header;
+    // the next in the order is tried, and the log names the file that failed
+    // and the one the music is played with.
+    void aDamagedSoundFontGivesWayToTheNext_data() {
+        QTest::addColumn<QStringList>("damages"); // files before the healthy one
+        QTest::addColumn<bool>("healthyAfter");
+
+        for (const char *how :
+             {"cut in half", "cut in the presets", "header alone", "presets' list zeroed",
+              "preset headers zeroed", "file's size wrong", "samples' size wrong",
+              "presets' size wrong", "preset headers' size wrong"})
+            QTest::newRow(how) << QStringList{QString::fromLatin1(how)} << true;
+        QTest::newRow("two damaged in a row")
+            << QStringList{QStringLiteral("cut in half"), QStringLiteral("presets' size wrong")}
+            << true;
+        QTest::newRow("none healthy")
+            << QStringList{QStringLiteral("cut in half"), QStringLiteral("presets' list zeroed")}
+            << false;
+    }
+    void aDamagedSoundFontGivesWayToTheNext() {
+        QFETCH(QStringList, damages);
+        QFETCH(bool, healthyAfter);
+        const QString healthy = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+        QFile source(healthy);
+        if (!source.open(QIODevice::ReadOnly)) SKIP_OR_FAIL_UNDER_CI("no TimGM6mb here");
+        const QByteArray font = source.readAll();
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList order;
+        QStringList expected;
+        for (const QString &how : damages) {
+            const QString path =
+                folder.filePath(QString::number(order.size()) + QStringLiteral(".sf2"));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.write(damaged(font, how)) > 0);
+            order << path;
+            expected << QStringLiteral("The SoundFont %1 is damaged: FluidSynth cannot load it.")
+                            .arg(path);
+        }
+        if (healthyAfter) {
+            order << healthy;
+            expected
+                << QStringLiteral("Tanabrilla plays its music with the SoundFont %1.").arg(healthy);
+        } else {
+            expected << QStringLiteral("Tanabrilla plays no music: no SoundFont loads.");
+        }
+
+        g_lines.clear();
+        g_before = qInstallMessageHandler(keep);
+        bool loaded = false;
+        QString used;
+        {
+            music::Engine engine(music::Engine::Output::Offline, order);
+            loaded = music::testing::waitUntilReady();
+            used = engine.soundFont();
+        }
+        qInstallMessageHandler(g_before);
+        QCOMPARE(loaded, healthyAfter);
+        QCOMPARE(used, healthyAfter ? healthy : QString());
+        QCOMPARE(g_lines, expected);
     }
 };
 

@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,19 @@ void count(const float *left, const float *right, int frames) {
         }
 }
 
+// What the engine says in the log, from whichever thread says it.
+QMutex g_linesLock;
+QStringList g_lines;
+QtMessageHandler g_before = nullptr;
+
+void keep(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (context.category && QByteArray(context.category) == "tanabrilla.music") {
+        QMutexLocker locker(&g_linesLock);
+        g_lines << text;
+    }
+    g_before(type, context, text);
+}
+
 } // namespace
 
 // The game's own stream on a PulseAudio server of the test's own, with a
@@ -48,8 +64,10 @@ class StreamTest : public QObject {
     QProcess m_server;
     QProcessEnvironment m_clientEnvironment; // for the server's own tools
 
-    bool startServer() {
-        m_dir = std::make_unique<QTemporaryDir>();
+    // A server of the test's own, in a new folder; `again`: in the same
+    // folder and on the same socket as the last, as a restarted one is.
+    bool startServer(bool again = false) {
+        if (!again) m_dir = std::make_unique<QTemporaryDir>();
         const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (pulseaudio.isEmpty()) return false;
         const QString socket = m_dir->filePath(QStringLiteral("native"));
@@ -72,10 +90,46 @@ class StreamTest : public QObject {
                                        "socket=") +
                             socket});
         if (!m_server.waitForStarted()) return false;
+        if (again) {
+            // The last server's socket is still there: the new one answers.
+            for (int i = 0; i < 100 && !answers(); ++i)
+                QTest::qWait(50);
+            return answers();
+        }
         for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
             QTest::qWait(50);
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
         return QFile::exists(socket);
+    }
+
+    bool answers() {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_clientEnvironment);
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+        return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
+    }
+
+    // The loudness of what the null sink plays over `seconds`, recorded from
+    // its monitor as a listener would hear it.
+    double recordedLoudness(double seconds) {
+        QProcess parec;
+        parec.setProcessEnvironment(m_clientEnvironment);
+        parec.start(QStringLiteral("parec"),
+                    {QStringLiteral("--device=null.monitor"), QStringLiteral("--raw"),
+                     QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                     QStringLiteral("--rate=22050")});
+        if (!parec.waitForStarted()) return -1;
+        QTest::qWait(int(seconds * 1000));
+        parec.terminate();
+        parec.waitForFinished(5000);
+        const QByteArray data = parec.readAllStandardOutput();
+        const auto *samples = reinterpret_cast<const qint16 *>(data.constData());
+        const qsizetype count = data.size() / 2;
+        if (count == 0) return 0;
+        double sum = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            sum += double(samples[i]) * samples[i];
+        return std::sqrt(sum / double(count)) / 32768.0;
     }
 
     // The threads of this process; Linux's way of telling, as is the server.
@@ -157,6 +211,72 @@ private slots:
         // The first request may come before the opening has returned.
         QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::OutputOpen, 10000);
         QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+    }
+
+    // The sound server restarted in the middle of the title tune, as it is
+    // when a session changes or a headset connects: the game says so once in
+    // its log and the looping tune is heard again from the new server.
+    void aRestartedServerHearsTheTuneAgain() {
+        if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+            SKIP_OR_FAIL_UNDER_CI("no parec to listen to the sound server");
+        g_lines.clear();
+        g_before = qInstallMessageHandler(keep);
+        const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_before); });
+        Engine engine;
+        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        Player title(QStringLiteral("corvello20.mid"));
+        music::keepLooping(title);
+        title.open();
+        title.play();
+        QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 44100 / 2, 20000);
+        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QVERIFY2(recordedLoudness(1.0) > 1e-3, "the tune is not heard before the restart");
+
+        m_server.kill();
+        m_server.waitForFinished();
+        QTest::qWait(700); // the game looks for a server in vain meanwhile
+        QVERIFY(startServer(true));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(),
+                                  QStringList{QStringLiteral("Tanabrilla game tanabrilla")}, 10000);
+        QCOMPARE(engine.state(), Engine::State::OutputOpen);
+        // A new null sink starts asking for sound in earnest after a while.
+        const long heard = g_audibleFrames;
+        QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > heard + 44100 / 2, 10000);
+        const double loudness = recordedLoudness(1.0);
+        QVERIFY2(loudness > 1e-3, qPrintable(QStringLiteral("loudness %1").arg(loudness)));
+        QVERIFY(title.isPlaying());
+
+        QMutexLocker locker(&g_linesLock);
+        QCOMPARE(g_lines.filter(QStringLiteral("lost")).size(), 1);
+        QCOMPARE(g_lines.filter(QStringLiteral("plays again")).size(), 1);
+    }
+
+    // A tune that plays once, cut by the server going away, goes on to its
+    // end unheard, as the screens expect of it: its end comes, and the new
+    // server hears nothing of it.
+    void aCutTunePlayedOnceIsNotHeardAgain() {
+        Engine engine;
+        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        Player wrong(QStringLiteral("entreating.mid"));
+        QSignalSpy ended(&wrong, &Player::notify);
+        wrong.open();
+        wrong.play();
+        QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
+        QCOMPARE(ended.count(), 0);
+
+        m_server.kill();
+        m_server.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 10000);
+        QCOMPARE(ended.first().first().toInt(), Player::endOfTune);
+        // Its last notes ring out unheard too; then the game stops looking
+        // for a server, having nothing to play.
+        QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::Ready, 10000);
+        QVERIFY(startServer(true));
+        const long heard = g_audibleFrames;
+        QTest::qWait(1500); // more than the game waits between looks for a server
+        QCOMPARE(sinkInputs(), QStringList());
+        QCOMPARE(g_audibleFrames.load(), heard);
+        QVERIFY(!wrong.isPlaying() || wrong.position() == wrong.length());
     }
 
     // A sound server that goes away in the middle of a tune leaves a game

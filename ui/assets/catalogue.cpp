@@ -253,10 +253,7 @@ struct Slot {
     std::array<QImage, kSizesKept> images; // most recently used first
 };
 
-Slot &slotOf(PictureId id) {
-    static std::array<Slot, kPictureCount> cache;
-    return cache[static_cast<size_t>(id)];
-}
+Slot &slotOf(PictureId id);
 
 QImage renderedImage(PictureId id, QSize device) {
     Slot &slot = slotOf(id);
@@ -310,10 +307,29 @@ struct RenderAhead {
     }
 };
 
-RenderAhead &renderAhead() {
-    static RenderAhead ahead;
-    return ahead;
+// The renderings and the workers that draw them ahead, as one object: the
+// workers are joined before the renderings they write go, on every way out.
+// When the display goes, Qt ends the process with exit(), which runs no post
+// routine and leaves main's objects standing but destroys this one; a
+// joinable thread destroyed there would abort the process.
+struct Pictures {
+    std::array<Slot, kPictureCount> cache;
+    RenderAhead ahead;
+
+    Pictures() = default;
+    ~Pictures() { ahead.finish(); }
+    Pictures(const Pictures &) = delete;
+    Pictures &operator=(const Pictures &) = delete;
+};
+
+Pictures &pictures() {
+    static Pictures all;
+    return all;
 }
+
+Slot &slotOf(PictureId id) { return pictures().cache[static_cast<size_t>(id)]; }
+
+RenderAhead &renderAhead() { return pictures().ahead; }
 
 // Two workers: while the GUI thread waits for the window system, as it
 // mostly does until the first paint, one decodes the background while the

@@ -1,0 +1,86 @@
+#pragma once
+
+// The engine's state machine and what its three threads share (engine.h
+// tells which threads). One lock guards every member from `lock` on; the
+// output is opened and closed outside it, since closing waits for the
+// output's thread, which needs the lock to finish its block. The engine and
+// its worker hold the core together, so that an engine can go without
+// waiting for a worker stuck in a sound server that does not answer: the
+// worker finishes with the core whenever it returns.
+
+#include "music/engine.h"
+#include "music/synth.h"
+#include "music/testing.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace music::detail {
+
+class PulseStream;
+
+struct EngineCore {
+    using State = Engine::State;
+
+    EngineCore(bool offline, QStringList soundFonts, bool go);
+    ~EngineCore();
+
+    void run(); // the worker thread
+    void wantOutput();
+    void renderLocked(int len, float *left, float *right);
+
+    const bool offline;
+    const QStringList soundFonts;
+    QString programDir;
+    // Read by an opening in progress, which holds no lock.
+    std::atomic<bool> ending{false};
+
+    mutable std::mutex lock;
+    std::condition_variable changed; // any of the members below
+    Engine *owner = nullptr;         // nothing once the engine has gone
+    State state = State::Loading;
+    bool go = false;              // loading may begin
+    bool workerDone = false;      // the worker has let go of every output
+    bool inOutputCall = false;    // the worker is opening or closing an output
+    std::unique_ptr<Synth> synth; // from Ready until Ending or NoSynth
+    // The output: one of the synthesizer's drivers or a stream of our own.
+    // The worker's own, opened and closed outside the lock; the first output
+    // that opens is the one reopened on every later play.
+    Synth::DriverPtr driver;
+    std::unique_ptr<PulseStream> stream;
+    QString outputName;
+    std::set<FluidDeck *> decks;
+    QString soundFont;
+    int sampleRate = 44100;
+    bool outputWanted = false; // something plays, or its tail still sounds
+    long quietFrames = 0;      // rendered since the last sound, while nothing plays
+    // The output that played has failed (its server went away): until it
+    // opens again the worker renders in its place, at its pace, to nowhere.
+    bool lost = false;
+    bool lossReported = false; // said once per loss
+    std::chrono::steady_clock::time_point lastTry;
+    std::chrono::steady_clock::time_point timeKept;
+
+private:
+    void openOutput(std::unique_lock<std::mutex> &guard, bool again);
+    void closeOutput(std::unique_lock<std::mutex> &guard);
+    bool outputOpen() const;
+    void keepTime();
+    void outputLost();
+    void reportLoss();
+    void becomeSilent();
+    void renderOut(int len, float *left, float *right);
+    static void render(void *self, int len, float *left, float *right);
+};
+
+// Shows every block that goes to the audio device (music/testing.h).
+void watchOutput(testing::OutputWatch watch);
+
+} // namespace music::detail
