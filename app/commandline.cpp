@@ -70,6 +70,14 @@ QString helpText(const Options &options) {
         if (!option->valueName().isEmpty()) left += QLatin1Char('=') + option->valueName();
         text += QStringLiteral("  %1 %2\n").arg(left, -16).arg(option->description());
     }
+    // The options are for this run only; what is kept comes from the game
+    // and from the machine's own file.
+    text += QStringLiteral(
+        "\nTasti: F11 schermo intero; Tab, Invio e Spazio per ogni comando; le frecce,\n"
+        "Inizio e Fine sul campo.\n"
+        "\nLe opzioni valgono per questa volta. Il gioco ricorda ciò che si cambia giocando\n"
+        "(F11, la finestra) in ~/.config/Tanabrilla/Tanabrilla.conf; una scuola fissa per\n"
+        "tutti i valori e i blocchi in /etc/xdg/Tanabrilla/Tanabrilla.conf (man tanabrilla).\n");
     return text;
 }
 

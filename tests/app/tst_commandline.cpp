@@ -121,6 +121,10 @@ void CommandLineTest::helpNamesEveryOption() {
     for (const char *option : {"-h, --help ", "-v, --version ", "--fullscreen ", "--scale=F "})
         QVERIFY2(answer->text.contains(QLatin1String("\n  ") + QLatin1String(option)), option);
     QVERIFY(answer->text.contains(QStringLiteral("da 0,5 a 5")));
+    // The keys and the files a teacher or a technician looks for.
+    for (const char *named : {"F11", "~/.config/Tanabrilla/Tanabrilla.conf",
+                              "/etc/xdg/Tanabrilla/Tanabrilla.conf"})
+        QVERIFY2(answer->text.contains(QLatin1String(named)), named);
 }
 
 void CommandLineTest::versionIsTheProjectsVersion_data() {
