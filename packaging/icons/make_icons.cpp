@@ -1,5 +1,5 @@
-// Draws the program's icon from its SVG source into the files each platform
-// wants, at build time, so that no picture of the icon is kept by hand.
+// Draws an icon from its SVG sources into the files each platform wants,
+// at build time, so that no picture of the icon is kept by hand.
 //
 //   tanabrilla_make_icons SOURCE.svg... hicolor DIR NAME  -> DIR/NxN/apps/NAME.png
 //   tanabrilla_make_icons SOURCE.svg... ico FILE          -> Windows icon
