@@ -38,7 +38,7 @@ void introduceToTheDesktop() {
         // The driver names its connection "FluidSynth"; only an override
         // replaces a name the program gives.
         {"PULSE_PROP_OVERRIDE_application.name", "Tanabrilla"},
-        {"PULSE_PROP_application.icon_name", "tanabrilla"},
+        {"PULSE_PROP_application.icon_name", TANABRILLA_APP_ID},
         {"PULSE_PROP_media.role", "game"},
     };
     for (const auto &[name, value] : properties)

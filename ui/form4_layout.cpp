@@ -1,3 +1,4 @@
+#include "ui/distributor.h"
 #include "ui/layout.h"
 
 namespace ui {
@@ -25,8 +26,9 @@ ScreenLayout makeForm4() {
         .controls = {},
     };
     auto &c = s.controls;
+    const InfoTexts texts = infoTexts(builtDistributor());
 
-    // Topmost first. Addresses are fictitious, under the reserved example.org.
+    // Topmost first.
     c.push_back({.name = "Label6",
                  .kind = Kind::Label,
                  .left = 240,
@@ -43,7 +45,7 @@ ScreenLayout makeForm4() {
                  .top = 2520,
                  .width = 4575,
                  .height = 255,
-                 .text = "quillemo@example.org",
+                 .text = texts.contact2,
                  .font = kAddressFont,
                  .fore = kChalk,
                  .tabIndex = 4});
@@ -53,7 +55,7 @@ ScreenLayout makeForm4() {
                  .top = 2160,
                  .width = 4575,
                  .height = 255,
-                 .text = "zorbanti@example.org",
+                 .text = texts.contact1,
                  .font = kAddressFont,
                  .fore = kChalk,
                  .tabIndex = 3});
@@ -75,7 +77,7 @@ ScreenLayout makeForm4() {
                  .top = 120,
                  .width = 6495,
                  .height = 495,
-                 .text = "www.tanabrilla.example.org",
+                 .text = texts.web,
                  .font = kWebFont,
                  .fore = kChalk,
                  .tabIndex = 1});

@@ -56,6 +56,22 @@ QImage render(const QString &svgPath, int size) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage render(const QStringList &svgPaths, int size) {
+    QString chosen;
+    qreal widest = 0;
+    for (const QString &path : svgPaths) {
+        const QSvgRenderer renderer(path);
+        if (!renderer.isValid()) return {};
+        const qreal width = renderer.viewBoxF().width();
+        if (qRound(width) == size) return render(path, size);
+        if (width > widest) {
+            widest = width;
+            chosen = path;
+        }
+    }
+    return chosen.isEmpty() ? QImage() : render(chosen, size);
+}
+
 QByteArray icoFile(const QList<QImage> &images) {
     constexpr quint32 kHeader = 6, kEntry = 16;
     QByteArray directory, data;
@@ -79,10 +95,10 @@ QByteArray icoFile(const QList<QImage> &images) {
     return directory + data;
 }
 
-QByteArray icnsFile(const QString &svgPath) {
+QByteArray icnsFile(const QStringList &svgPaths) {
     QByteArray body;
     for (const IcnsType &entry : kIcnsTypes) {
-        const QByteArray bytes = png(render(svgPath, entry.size));
+        const QByteArray bytes = png(render(svgPaths, entry.size));
         body.append(entry.type, 4);
         appendBig32(body, quint32(8 + bytes.size()));
         body += bytes;

@@ -1,14 +1,17 @@
-// Draws the program's icon from its SVG source into the files each platform
-// wants, at build time, so that no picture of the icon is kept by hand.
+// Draws an icon from its SVG sources into the files each platform wants,
+// at build time, so that no picture of the icon is kept by hand.
 //
-//   tanabrilla_make_icons SOURCE.svg hicolor DIR NAME  -> DIR/NxN/apps/NAME.png
-//   tanabrilla_make_icons SOURCE.svg ico FILE          -> Windows icon
-//   tanabrilla_make_icons SOURCE.svg icns FILE         -> macOS icon
+//   tanabrilla_make_icons SOURCE.svg... hicolor DIR NAME  -> DIR/NxN/apps/NAME.png
+//   tanabrilla_make_icons SOURCE.svg... ico FILE          -> Windows icon
+//   tanabrilla_make_icons SOURCE.svg... icns FILE         -> macOS icon
+//
+// Several sources are drawings of one icon for different sizes (see
+// icons::render).
 #include "icon_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -33,18 +36,23 @@ int main(int argc, char *argv[]) {
     // Pictures without text draw into images with no screen and no GUI
     // application behind them.
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 4)
-        return fail(QStringLiteral("usage: SOURCE.svg hicolor DIR NAME | ico FILE | icns FILE"));
-    const QString &source = args[1], &kind = args[2], &target = args[3];
-    if (icons::render(source, 16).isNull())
-        return fail(QStringLiteral("cannot read %1").arg(source));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QStringList sources;
+    while (!args.isEmpty() && args.first().endsWith(QLatin1String(".svg")))
+        sources << args.takeFirst();
+    if (sources.isEmpty() || args.size() < 2)
+        return fail(QStringLiteral("usage: SOURCE.svg... hicolor DIR NAME | ico FILE | icns FILE"));
+    const QString &kind = args[0], &target = args[1];
+    for (const QString &source : sources)
+        if (icons::render(source, 16).isNull())
+            return fail(QStringLiteral("cannot read %1").arg(source));
 
-    if (kind == QLatin1String("hicolor") && args.size() == 5) {
+    if (kind == QLatin1String("hicolor") && args.size() == 3) {
         for (int size : kHicolorSizes) {
             const QString dir = QStringLiteral("%1/%2x%2/apps").arg(target).arg(size);
             if (!QDir().mkpath(dir) ||
-                !icons::render(source, size).save(QStringLiteral("%1/%2.png").arg(dir, args[4])))
+                !icons::render(sources, size).save(QStringLiteral("%1/%2.png").arg(dir, args[2])))
                 return fail(QStringLiteral("cannot write into %1").arg(dir));
         }
         return 0;
@@ -52,13 +60,13 @@ int main(int argc, char *argv[]) {
     if (kind == QLatin1String("ico")) {
         QList<QImage> images;
         for (int size : kIcoSizes)
-            images << icons::render(source, size);
+            images << icons::render(sources, size);
         return write(target, icons::icoFile(images))
                    ? 0
                    : fail(QStringLiteral("cannot write ") + target);
     }
     if (kind == QLatin1String("icns"))
-        return write(target, icons::icnsFile(source))
+        return write(target, icons::icnsFile(sources))
                    ? 0
                    : fail(QStringLiteral("cannot write ") + target);
     return fail(QStringLiteral("unknown kind %1").arg(kind));

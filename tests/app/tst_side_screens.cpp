@@ -5,12 +5,15 @@
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
+#include "ui/distributor.h"
 #include "ui/layout.h"
 
 #include <QFontMetrics>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace testsupport;
 using app::Screen;
@@ -38,6 +41,8 @@ private slots:
     void hoverFrameFollowsOnlyItsOwnLabels_data();
     void hoverFrameFollowsOnlyItsOwnLabels();
     void chosenTextsFitTheirLabels();
+    void infoScreenSaysWhoDistributesIt_data();
+    void infoScreenSaysWhoDistributesIt();
     void instructionsNameTheNumbersTheDealDraws();
     void objectBoxIsDrawnAndInert();
 
@@ -146,6 +151,17 @@ void SideScreensTest::everyTextIsExactlyAsWritten_data() {
     row("Form4 Label1", Screen::Form4, "Label1", "text", "OK");
     row("Form4 Label6", Screen::Form4, "Label6", "text",
         "In caso di riscontro di errori, preghiamo cortesemente di contattarci:");
+    // The web line and the contact lines say what this build was told, in the
+    // words infoScreenSaysWhoDistributesIt checks.
+    const ui::InfoTexts built = ui::infoTexts({
+        .name = QStringLiteral(TANABRILLA_DISTRIBUTOR_NAME),
+        .web = QStringLiteral(TANABRILLA_DISTRIBUTOR_URL),
+        .email = QStringLiteral(TANABRILLA_DISTRIBUTOR_EMAIL),
+        .email2 = QStringLiteral(TANABRILLA_DISTRIBUTOR_EMAIL2),
+    });
+    row("Form4 Label2", Screen::Form4, "Label2", "text", qPrintable(built.web));
+    row("Form4 Label4", Screen::Form4, "Label4", "text", qPrintable(built.contact1));
+    row("Form4 Label5", Screen::Form4, "Label5", "text", qPrintable(built.contact2));
 }
 
 void SideScreensTest::everyTextIsExactlyAsWritten() {
@@ -370,17 +386,67 @@ void SideScreensTest::chosenTextsFitTheirLabels() {
                              Qt::AlignHCenter | Qt::TextWordWrap, info->Label3->caption());
     QCOMPARE(wrapped.height(), 2 * heading.lineSpacing());
     QVERIFY(wrapped.height() <= info->Label3->height());
-    // The addresses are fictitious, under the reserved domain.
+    // The web line is centred on a label wider than the window: it must fit
+    // in what the window shows of it. The contact lines fit their labels, for
+    // what this build set and for every plain wording of what it did not.
     const auto *web = info->control<tk::Label>("Label2");
-    QVERIFY(web->caption().endsWith(".example.org"));
-    for (const char *name : {"Label4", "Label5"}) {
-        const QString address = info->control<tk::Label>(name)->caption();
-        QVERIFY2(address.endsWith("@example.org") && address.count('@') == 1, name);
-        QVERIFY(QFontMetrics(info->controlNamed(name)->font()).horizontalAdvance(address) <=
-                info->controlNamed(name)->width());
+    const int webRoom = 2 * std::min(web->geometry().center().x() + 1,
+                                     info->width() - web->geometry().center().x() - 1);
+    const QString example = QStringLiteral("maestra.rodari@scuola-primaria.example");
+    const QList<ui::Distributor> distributors{
+        ui::builtDistributor(),
+        {},
+        {.name = QStringLiteral("Istituto comprensivo Gianni Rodari")},
+        {.web = QStringLiteral("https://www.scuola-primaria-rodari.example/"), .email = example},
+    };
+    for (const ui::Distributor &distributor : distributors) {
+        const ui::InfoTexts texts = ui::infoTexts(distributor);
+        QVERIFY2(QFontMetrics(web->font()).horizontalAdvance(texts.web) <= webRoom,
+                 qPrintable(texts.web));
+        for (const auto &[name, text] :
+             {std::pair{"Label4", texts.contact1}, std::pair{"Label5", texts.contact2}}) {
+            const QWidget *line = info->controlNamed(name);
+            QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(text) <= line->width(),
+                     qPrintable(text));
+        }
     }
-    QVERIFY(info->control<tk::Label>("Label4")->caption() !=
-            info->control<tk::Label>("Label5")->caption());
+}
+
+void SideScreensTest::infoScreenSaysWhoDistributesIt_data() {
+    QTest::addColumn<QStringList>("given"); // name, web, email, second email
+    QTest::addColumn<QStringList>("shown"); // web line, first and second contact line
+    const QString noWeb = QStringLiteral("Sito web non indicato");
+    QTest::newRow("nothing set") << QStringList{"", "", "", ""}
+                                 << QStringList{noWeb,
+                                                "Questa copia non indica chi la distribuisce:",
+                                                "chiedete a chi l'ha installata."};
+    QTest::newRow("everything") << QStringList{"Scuola Rodari", "https://giochi.scuola.example/",
+                                               "info@scuola.example", "maestra@scuola.example"}
+                                << QStringList{"giochi.scuola.example", "info@scuola.example",
+                                               "maestra@scuola.example"};
+    QTest::newRow("one address, and whose")
+        << QStringList{"Scuola Rodari", "http://scuola.example", "info@scuola.example", ""}
+        << QStringList{"scuola.example", "info@scuola.example", "Scuola Rodari"};
+    QTest::newRow("second address only") << QStringList{"", "", "", "maestra@scuola.example"}
+                                         << QStringList{noWeb, "maestra@scuola.example", ""};
+    QTest::newRow("a name, no address")
+        << QStringList{"Scuola Rodari", "scuola.example", "", ""}
+        << QStringList{"scuola.example", "Scuola Rodari", "Nessun indirizzo indicato."};
+    QTest::newRow("blanks are nothing")
+        << QStringList{"", " ", "", ""}
+        << QStringList{noWeb, "Questa copia non indica chi la distribuisce:",
+                       "chiedete a chi l'ha installata."};
+}
+
+// No line ever shows an address that was not given, and where nothing was
+// given the screen says so instead of leaving a blank a teacher would take
+// for a fault.
+void SideScreensTest::infoScreenSaysWhoDistributesIt() {
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, shown);
+    const ui::InfoTexts texts =
+        ui::infoTexts({.name = given[0], .web = given[1], .email = given[2], .email2 = given[3]});
+    QCOMPARE((QStringList{texts.web, texts.contact1, texts.contact2}), shown);
 }
 
 void SideScreensTest::objectBoxIsDrawnAndInert() {

@@ -68,7 +68,8 @@ private slots:
 
         Engine engine(Engine::Output::Offline);
         QCOMPARE(qgetenv("PULSE_PROP_OVERRIDE_application.name"), name);
-        QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"), QByteArray("tanabrilla"));
+        QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"),
+                 QByteArray("org.tanabrilla.Tanabrilla"));
         QCOMPARE(qgetenv("PULSE_PROP_media.role"), QByteArray("game"));
         if (!music::testing::waitUntilReady())
             SKIP_OR_FAIL_UNDER_CI("no SoundFont: no synthesizer settings");

@@ -196,7 +196,8 @@ private slots:
         QVERIFY2(g_frames >= g_blocks * 1000, qPrintable(QStringLiteral("%1 frames in %2 blocks")
                                                              .arg(g_frames.load())
                                                              .arg(g_blocks.load())));
-        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QCOMPARE(sinkInputs(),
+                 QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")});
 
         player.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!music::testing::outputOpen(), 10000);
@@ -210,7 +211,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(g_blocks > sent, 10000);
         // The first request may come before the opening has returned.
         QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::OutputOpen, 10000);
-        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QCOMPARE(sinkInputs(),
+                 QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")});
     }
 
     // The sound server restarted in the middle of the title tune, as it is
@@ -291,7 +293,8 @@ private slots:
         title.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
         // The kill cuts a stream the server is playing.
-        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QCOMPARE(sinkInputs(),
+                 QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")});
         QVERIFY(threadCount() > threadsBefore);
         m_server.kill();
         m_server.waitForFinished();

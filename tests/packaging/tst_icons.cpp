@@ -1,14 +1,40 @@
-// The program's icon as each platform receives it: drawn from the SVG at
-// every size, and packed into the Windows and macOS icon files so that each
-// entry is a readable picture of the size its directory claims.
+// The icons as each platform receives them: the program file's window symbol
+// drawn from its SVG at every size and packed into the Windows and macOS icon
+// files so that each entry is a readable picture of the size its directory
+// claims; and the desktop's carrot, drawn at every installed size and
+// recognisable as the game's even at 16 pixels.
 #include "icon_files.h"
 
+#include <QDir>
 #include <QtEndian>
 #include <QtTest>
 
 namespace {
 
 const QString kSource = QStringLiteral(TANABRILLA_ICON_SVG);
+const QStringList kDesktopSources =
+    QStringLiteral(TANABRILLA_DESKTOP_ICON_SVGS).split(QLatin1Char('|'));
+
+// What of a picture is the carrot and what its sprout, by hue: strong,
+// bright orange and clear green, whatever the outline and shading around
+// them. A generic or wrongly coloured icon has little of either.
+struct Coverage {
+    int orange = 0, green = 0, opaque = 0;
+};
+Coverage coverage(const QImage &image) {
+    Coverage c;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() < 200) continue;
+            ++c.opaque;
+            const int hue = colour.hsvHue();
+            const double saturation = colour.hsvSaturationF(), value = colour.valueF();
+            if (hue >= 15 && hue <= 40 && saturation >= 0.7 && value >= 0.8) ++c.orange;
+            if (hue >= 80 && hue <= 150 && saturation >= 0.45 && value >= 0.45) ++c.green;
+        }
+    return c;
+}
 
 quint32 little16(const QByteArray &bytes, qsizetype at) {
     return qFromLittleEndian<quint16>(bytes.constData() + at);
@@ -30,6 +56,10 @@ private slots:
     void drawnAtEverySize();
     void icoEntriesArePicturesOfTheirSize();
     void icnsEntriesArePicturesOfTheirType();
+    void desktopIconIsTheCarrotAtEverySize_data();
+    void desktopIconIsTheCarrotAtEverySize();
+    void smallSizesUseTheirOwnDrawings();
+    void installedIconsAreTheDrawings();
 };
 
 void IconsTest::drawnAtEverySize_data() {
@@ -88,7 +118,7 @@ void IconsTest::icnsEntriesArePicturesOfTheirType() {
         {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
         {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512},
     };
-    const QByteArray icns = icons::icnsFile(kSource);
+    const QByteArray icns = icons::icnsFile({kSource});
     QCOMPARE(icns.left(4), QByteArray("icns"));
     QCOMPARE(qsizetype(big32(icns, 4)), icns.size());
     QSet<QByteArray> seen;
@@ -105,6 +135,72 @@ void IconsTest::icnsEntriesArePicturesOfTheirType() {
     }
     QCOMPARE(at, icns.size());
     QCOMPARE(seen.size(), expected.size());
+}
+
+void IconsTest::desktopIconIsTheCarrotAtEverySize_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d px", size) << size;
+}
+
+// A tall carrot covers less than half of its square, but three tenths at
+// least; an eighth of the square is the carrot's orange and a twenty-fifth
+// the sprout's green, at 16 pixels (leaves without outlines) a tenth.
+void IconsTest::desktopIconIsTheCarrotAtEverySize() {
+    QFETCH(int, size);
+    const QImage image = icons::render(kDesktopSources, size);
+    QCOMPARE(image.size(), QSize(size, size));
+    const Coverage c = coverage(image);
+    const int area = size * size;
+    const QString counts = QStringLiteral("orange %1, green %2, opaque %3 of %4")
+                               .arg(c.orange)
+                               .arg(c.green)
+                               .arg(c.opaque)
+                               .arg(area);
+    QVERIFY2(c.opaque >= area * 3 / 10, qPrintable(counts));
+    QVERIFY2(c.orange >= area / 8, qPrintable(counts));
+    QVERIFY2(c.green >= area / (size == 16 ? 10 : 25), qPrintable(counts));
+    // Transparent around it, so that it sits on any panel.
+    for (QPoint corner : {QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+        QCOMPARE(image.pixelColor(corner).alpha(), 0);
+}
+
+void IconsTest::smallSizesUseTheirOwnDrawings() {
+    const auto drawing = [](const char *name) {
+        for (const QString &path : kDesktopSources)
+            if (path.endsWith(QLatin1String(name))) return path;
+        return QString();
+    };
+    QCOMPARE(icons::render(kDesktopSources, 16), icons::render(drawing("/carota-16.svg"), 16));
+    QCOMPARE(icons::render(kDesktopSources, 24), icons::render(drawing("/carota-24.svg"), 24));
+    for (int size : {32, 48, 256})
+        QCOMPARE(icons::render(kDesktopSources, size), icons::render(drawing("/carota.svg"), size));
+    QVERIFY(icons::render(QStringList{kDesktopSources[0], QStringLiteral("/nonexistent.svg")}, 16)
+                .isNull());
+}
+
+// What the package installs is what the drawings give, at least at every
+// size a desktop asks for by itself.
+void IconsTest::installedIconsAreTheDrawings() {
+#if !defined(TANABRILLA_HICOLOR_DIR)
+    QSKIP("hicolor icons are drawn on Linux only");
+#else
+    const QDir hicolor(QStringLiteral(TANABRILLA_HICOLOR_DIR));
+    QSet<int> sizes;
+    for (const QString &entry : hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int size = entry.section(u'x', 0, 0).toInt();
+        QCOMPARE(entry, QStringLiteral("%1x%1").arg(size));
+        const QString file = hicolor.filePath(entry + QStringLiteral("/apps/") +
+                                              QStringLiteral(TANABRILLA_APP_ID ".png"));
+        const QImage installed(file);
+        QVERIFY2(!installed.isNull(), qPrintable(file));
+        QCOMPARE(installed.convertToFormat(QImage::Format_ARGB32),
+                 icons::render(kDesktopSources, size));
+        sizes.insert(size);
+    }
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(sizes.contains(size), qPrintable(QString::number(size)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(IconsTest)
