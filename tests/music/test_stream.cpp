@@ -231,7 +231,7 @@ private slots:
         title.open();
         title.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 44100 / 2, 20000);
-        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game tanabrilla")});
+        QCOMPARE(sinkInputs(), QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")});
         QVERIFY2(recordedLoudness(1.0) > 1e-3, "the tune is not heard before the restart");
 
         m_server.kill();
@@ -239,7 +239,7 @@ private slots:
         QTest::qWait(700); // the game looks for a server in vain meanwhile
         QVERIFY(startServer(true));
         QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(),
-                                  QStringList{QStringLiteral("Tanabrilla game tanabrilla")}, 10000);
+                                  QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")}, 10000);
         QCOMPARE(engine.state(), Engine::State::OutputOpen);
         // A new null sink starts asking for sound in earnest after a while.
         const long heard = g_audibleFrames;
