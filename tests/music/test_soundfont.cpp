@@ -1,30 +1,16 @@
 #include "music/engine.h"
 #include "music/testing.h"
+#include "musiclog.h"
 #include "support/dependencies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 namespace {
-
-// What the engine says in the log, from whichever thread says it.
-QMutex g_linesLock;
-QStringList g_lines;
-QtMessageHandler g_before = nullptr;
-
-void keep(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (context.category && QByteArray(context.category) == "tanabrilla.music") {
-        QMutexLocker locker(&g_linesLock);
-        g_lines << text;
-        return;
-    }
-    g_before(type, context, text);
-}
 
 // A healthy SoundFont damaged as a disk, a copy cut short or a program that
 // wrote it wrongly would leave it: each keeps the SoundFont's header.
@@ -172,19 +158,19 @@ private slots:
             expected << QStringLiteral("Tanabrilla plays no music: no SoundFont loads.");
         }
 
-        g_lines.clear();
-        g_before = qInstallMessageHandler(keep);
         bool loaded = false;
         QString used;
+        QStringList said;
         {
+            const MusicLog log(false);
             music::Engine engine(music::Engine::Output::Offline, order);
             loaded = music::testing::waitUntilReady();
             used = engine.soundFont();
+            said = log.lines();
         }
-        qInstallMessageHandler(g_before);
         QCOMPARE(loaded, healthyAfter);
         QCOMPARE(used, healthyAfter ? healthy : QString());
-        QCOMPARE(g_lines, expected);
+        QCOMPARE(said, expected);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
+#include "musiclog.h"
 #include "support/dependencies.h"
 #include "support/hangguard.h"
 
@@ -8,9 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,19 +37,6 @@ void count(const float *left, const float *right, int frames) {
             g_audibleFrames += frames;
             break;
         }
-}
-
-// What the engine says in the log, from whichever thread says it.
-QMutex g_linesLock;
-QStringList g_lines;
-QtMessageHandler g_before = nullptr;
-
-void keep(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (context.category && QByteArray(context.category) == "tanabrilla.music") {
-        QMutexLocker locker(&g_linesLock);
-        g_lines << text;
-    }
-    g_before(type, context, text);
 }
 
 } // namespace
@@ -221,9 +207,7 @@ private slots:
     void aRestartedServerHearsTheTuneAgain() {
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
             SKIP_OR_FAIL_UNDER_CI("no parec to listen to the sound server");
-        g_lines.clear();
-        g_before = qInstallMessageHandler(keep);
-        const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_before); });
+        const MusicLog log;
         Engine engine;
         if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player title(QStringLiteral("corvello20.mid"));
@@ -248,9 +232,8 @@ private slots:
         QVERIFY2(loudness > 1e-3, qPrintable(QStringLiteral("loudness %1").arg(loudness)));
         QVERIFY(title.isPlaying());
 
-        QMutexLocker locker(&g_linesLock);
-        QCOMPARE(g_lines.filter(QStringLiteral("lost")).size(), 1);
-        QCOMPARE(g_lines.filter(QStringLiteral("plays again")).size(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("lost")).size(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("plays again")).size(), 1);
     }
 
     // A tune that plays once, cut by the server going away, goes on to its
