@@ -9,6 +9,7 @@
 #include "music/engine.h"
 #include "music/testing.h"
 #include "support/dependencies.h"
+#include "support/soundserver.h"
 #include "toolkit/image.h"
 
 #include <QApplication>
@@ -82,14 +83,7 @@ class FrozenServerTest : public QObject {
         m_env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QFile::remove(socket); // the last row's server's
-        m_server.start(pulseaudio,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-null-sink"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 "
-                                       "socket=") +
-                            socket});
+        m_server.start(pulseaudio, testsupport::privateSoundServerArguments(socket));
         if (!m_server.waitForStarted()) return false;
         for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
             QTest::qWait(50);

@@ -3,6 +3,7 @@
 #include "music/testing.h"
 #include "musiclog.h"
 #include "support/dependencies.h"
+#include "support/soundserver.h"
 #include "support/hangguard.h"
 
 #include <QDir>
@@ -67,14 +68,7 @@ class StreamTest : public QObject {
         m_clientEnvironment.insert(QStringLiteral("PULSE_SERVER"),
                                    QStringLiteral("unix:") + socket);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(pulseaudio,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-null-sink"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 "
-                                       "socket=") +
-                            socket});
+        m_server.start(pulseaudio, testsupport::privateSoundServerArguments(socket));
         if (!m_server.waitForStarted()) return false;
         if (again) {
             // The last server's socket is still there: the new one answers.
