@@ -59,8 +59,9 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     MMControl4 = makePlayer(this, "corvello18.mid", true);
 
     // When the focused control goes grey the focus waits on the status box,
-    // the last stop before the answer boxes in tab order, rather than on a
-    // neighbour a child could type into by mistake.
+    // the last stop before the answer boxes in tab order, where Enter and
+    // Space do nothing: not on a neighbour a child could type into by
+    // mistake, nor on one that leaves the screen or passes the turn.
     focusKeeper().setRest(Picture40);
 
     Command1->onClick = [this] { carote(); };
