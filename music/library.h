@@ -38,16 +38,18 @@ struct LibraryName {
 class Library {
 public:
     // The first of `names` that loads; nothing if none does. A library once
-    // loaded stays so until the process ends, even past this object: the
-    // engine's threads may still call into it while the process exits.
+    // loaded stays so until the process ends, even past this object (Qt
+    // unloads only when asked): the engine's threads may still call into it
+    // while the process exits.
     static std::unique_ptr<Library> load(const std::vector<LibraryName> &names);
+    ~Library();
 
     // The function of that name; null if the library has none.
     void (*function(const char *name) const)();
 
 private:
-    explicit Library(QLibrary *library) : m_library(library) {}
-    QLibrary *m_library; // never deleted: see load()
+    explicit Library(std::unique_ptr<QLibrary> library);
+    std::unique_ptr<QLibrary> m_library;
 };
 
 } // namespace music::detail
