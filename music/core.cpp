@@ -45,6 +45,8 @@ QStringList audioOutputs() {
 
 // Below half the step of sixteen-bit output nothing can be heard.
 constexpr float kInaudible = 1.0f / 65536.0f;
+// A change of level glides over this many frames, 1.5 ms at 44.1 kHz.
+constexpr int kGlideFrames = 64;
 // How long the output stays open once all is quiet: it spans the moment
 // between a looping tune's end and its restart from the GUI thread.
 constexpr double kLinger = 0.25;
@@ -286,6 +288,7 @@ void EngineCore::wantOutput() {
 // to the two buffers, and lets the output go once nothing is left to hear.
 void EngineCore::renderLocked(int len, float *left, float *right) {
     synth->process(len, left, right);
+    applyLevel(len, left, right);
 
     // Voices that are let go may ring on far below hearing for seconds; what
     // counts is what comes out.
@@ -299,6 +302,19 @@ void EngineCore::renderLocked(int len, float *left, float *right) {
         if (offline) state = State::Ready;
         changed.notify_all();
     }
+}
+
+// With the lock held. The synthesizer plays on at full strength whatever the
+// level, so that the music, turned up again, is where it would have been.
+void EngineCore::applyLevel(int len, float *left, float *right) {
+    if (heard == 1.0f && level == 1.0f) return;
+    const int glide = heard == level ? 0 : std::min(len, kGlideFrames);
+    for (int i = 0; i < len; ++i) {
+        const float gain = i < glide ? heard + (level - heard) * float(i + 1) / float(glide) : level;
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+    heard = level;
 }
 
 // On the output's thread.

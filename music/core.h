@@ -61,6 +61,11 @@ struct EngineCore {
     int sampleRate = 44100;
     bool outputWanted = false; // something plays, or its tail still sounds
     long quietFrames = 0;      // rendered since the last sound, while nothing plays
+    // How loud the music comes out, 0 to 1: `level` as last asked, `heard` as
+    // the last block ended. A change glides over a few frames, so that
+    // silencing a note mid-wave makes no click.
+    float level = 1.0f;
+    float heard = 1.0f;
     // The output that played has failed (its server went away): until it
     // opens again the worker renders in its place, at its pace, to nowhere.
     bool lost = false;
@@ -77,6 +82,7 @@ private:
     void reportLoss();
     void becomeSilent();
     void renderOut(int len, float *left, float *right);
+    void applyLevel(int len, float *left, float *right);
     static void render(void *self, int len, float *left, float *right);
 };
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -105,6 +106,16 @@ Engine::State Engine::state() const {
 QString Engine::soundFont() const {
     std::lock_guard guard(d->lock);
     return d->soundFont;
+}
+
+void Engine::setLevel(double level) {
+    std::lock_guard guard(d->lock);
+    d->level = static_cast<float>(std::clamp(level, 0.0, 1.0));
+}
+
+double Engine::level() const {
+    std::lock_guard guard(d->lock);
+    return d->level;
 }
 
 void Engine::end() {

@@ -113,6 +113,13 @@ public:
     std::unique_ptr<detail::Deck> load(const QByteArray &midi, QObject *context,
                                        std::function<void(quint64)> ended);
 
+    // How loud the music comes out, from 0 (silent) to 1 (as the synthesizer
+    // renders it), from the next audio block on. The tunes go on silently
+    // meanwhile: the players keep their time, and turned up again the music
+    // is where it would have been. Any time, from the GUI thread.
+    void setLevel(double level);
+    double level() const;
+
     // Cuts the sound at once and lets the worker close the output; the
     // destructor does it too. Called as the event loop ends, so the worker
     // closes the output while the GUI thread takes the screens down.

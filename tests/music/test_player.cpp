@@ -241,6 +241,64 @@ private slots:
         QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
     }
 
+    // The same opening of the tune, heard at full level and then at another:
+    // the loudness follows the level, and the tune's time goes on whatever
+    // the level.
+    void theLevelScalesWhatIsHeard_data() {
+        QTest::addColumn<double>("level");
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("a tenth") << 0.1;
+        QTest::newRow("silent") << 0.0;
+        QTest::newRow("above full is full") << 3.0;
+    }
+    void theLevelScalesWhatIsHeard() {
+        QFETCH(double, level);
+        Player player(QStringLiteral("corvello20.mid"));
+        const auto hear = [this, &player](double atLevel) {
+            m_engine.setLevel(atLevel);
+            player.open();
+            player.play();
+            const double loudness = sound::rms(music::testing::renderSeconds(2.0));
+            const int position = player.position();
+            player.close();
+            music::testing::renderSeconds(1.5); // the tail dies away
+            return std::pair(loudness, position);
+        };
+        const auto [full, fullPosition] = hear(1.0);
+        const auto [scaled, position] = hear(level);
+        m_engine.setLevel(1.0);
+
+        QVERIFY(full > sound::audible);
+        const double expected = std::min(level, 1.0);
+        QVERIFY2(std::abs(scaled - full * expected) <= 0.02 * full,
+                 qPrintable(QStringLiteral("%1 at %2, %3 at full").arg(scaled).arg(level).arg(full)));
+        // The same time has passed, give or take the tick a block ends in.
+        QVERIFY2(std::abs(position - fullPosition) <= 2,
+                 qPrintable(QStringLiteral("%1 ticks, %2 at full").arg(position).arg(fullPosition)));
+    }
+
+    // Turned down to nothing in the middle of a tune and up again: silence
+    // from the next block, and the tune goes on from where it would have been.
+    void aTuneTurnedDownAndUpGoesOnWhereItWouldHaveBeen() {
+        Player player(QStringLiteral("corvello20.mid"));
+        player.open();
+        player.play();
+        music::testing::renderSeconds(1.0);
+        m_engine.setLevel(0.0);
+        const int before = player.position();
+        const auto muted = music::testing::renderSeconds(2.0);
+        // The glide is over within the first block.
+        QVERIFY2(sound::rms(muted, 1024, muted.size()) == 0.0,
+                 qPrintable(QString::number(sound::rms(muted, 1024, muted.size()))));
+        QVERIFY(player.position() > before);
+        QVERIFY(player.isPlaying());
+        m_engine.setLevel(1.0);
+        const int after = player.position();
+        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+        QVERIFY(player.position() > after);
+        QCOMPARE(m_engine.level(), 1.0);
+    }
+
     void openCountCountsEveryOpenPlayer() {
         Player a(QStringLiteral("corvello18.mid"));
         Player b(QStringLiteral("corvello18.mid"));
