@@ -52,8 +52,12 @@ struct Options {
                                             "(per esempio 1,5).")
                                  .arg(italianNumber(kMinimumScale), italianNumber(kMaximumScale)),
                              QStringLiteral("F")};
+    QCommandLineOption mute{QStringLiteral("mute"),
+                            QStringLiteral("Apre il gioco senza musica (M la riaccende).")};
 
-    QList<const QCommandLineOption *> all() const { return {&help, &version, &fullScreen, &scale}; }
+    QList<const QCommandLineOption *> all() const {
+        return {&help, &version, &fullScreen, &scale, &mute};
+    }
 };
 
 // Written here rather than by QCommandLineParser, whose headings are English
@@ -73,11 +77,12 @@ QString helpText(const Options &options) {
     // The options are for this run only; what is kept comes from the game
     // and from the machine's own file.
     text += QStringLiteral(
-        "\nTasti: F11 schermo intero; Tab, Invio e Spazio per ogni comando; le frecce,\n"
-        "Inizio e Fine sul campo.\n"
+        "\nTasti: F11 schermo intero; M spegne e riaccende la musica; Tab, Invio e Spazio\n"
+        "per ogni comando; le frecce, Inizio e Fine sul campo.\n"
         "\nLe opzioni valgono per questa volta. Il gioco ricorda ciò che si cambia giocando\n"
-        "(F11, la finestra) in ~/.config/Tanabrilla/Tanabrilla.conf; una scuola fissa per\n"
-        "tutti i valori e i blocchi in /etc/xdg/Tanabrilla/Tanabrilla.conf (man tanabrilla).\n");
+        "(F11, M, la finestra) in ~/.config/Tanabrilla/Tanabrilla.conf; una scuola fissa\n"
+        "per tutti i valori, il volume della musica e i blocchi in\n"
+        "/etc/xdg/Tanabrilla/Tanabrilla.conf (man tanabrilla).\n");
     return text;
 }
 
@@ -95,7 +100,7 @@ CommandLineAnswer parseMistake(const QCommandLineParser &parser, const QStringLi
                            .arg(dashed(parser.unknownOptionNames().first())));
     for (const QString &argument : arguments.mid(1)) {
         for (const QCommandLineOption *flag :
-             {&options.help, &options.version, &options.fullScreen}) {
+             {&options.help, &options.version, &options.fullScreen, &options.mute}) {
             for (const QString &name : flag->names()) {
                 if (argument.startsWith(dashed(name) + QLatin1Char('=')))
                     return mistake(
@@ -125,6 +130,7 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList &
 
     CommandLine commandLine;
     commandLine.fullScreen = parser.isSet(options.fullScreen);
+    commandLine.mute = parser.isSet(options.mute);
     if (parser.isSet(options.scale)) {
         const QString value = parser.value(options.scale);
         commandLine.scale = factor(value);

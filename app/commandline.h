@@ -12,6 +12,7 @@ namespace app {
 struct CommandLine {
     bool fullScreen = false;     // --fullscreen
     std::optional<double> scale; // --scale=F: the window's size times F
+    bool mute = false;           // --mute: no music this time
 };
 
 // The program's answer when it is not to start: the help, the version, or

@@ -16,6 +16,9 @@ constexpr char kMaximised[] = "stage/maximised";
 constexpr char kZoom[] = "stage/zoom";
 constexpr char kLockFullScreen[] = "lock/fullScreen";
 constexpr char kLockZoom[] = "lock/zoom";
+constexpr char kMusic[] = "music/on";
+constexpr char kVolume[] = "music/volume";
+constexpr char kLockMusic[] = "lock/music";
 // Written by earlier versions, in pixels: a size that one small display made
 // small for every other. Read no more.
 constexpr char kOldSize[] = "stage/size";
@@ -33,6 +36,17 @@ std::optional<bool> readSwitch(const QSettings &from, const char *key, const cha
     return std::nullopt;
 }
 
+std::optional<int> readVolume(const QSettings &from, const char *where) {
+    if (!from.contains(QLatin1String(kVolume))) return std::nullopt;
+    const QString text = from.value(QLatin1String(kVolume)).toString().trimmed();
+    bool ok = false;
+    const int volume = text.toInt(&ok);
+    if (ok && volume >= 0 && volume <= 100) return volume;
+    qCWarning(lcSettings, "Tanabrilla passes over %s in %s: \"%s\" is not a volume from 0 to 100.",
+              kVolume, where, qPrintable(text));
+    return std::nullopt;
+}
+
 std::optional<double> readZoom(const QSettings &from, const char *where) {
     if (!from.contains(QLatin1String(kZoom))) return std::nullopt;
     const QString text = from.value(QLatin1String(kZoom)).toString().trimmed();
@@ -46,10 +60,10 @@ std::optional<double> readZoom(const QSettings &from, const char *where) {
 
 void tellUnknownKeys(const QSettings &from, const char *where, bool locksAllowed) {
     for (const QString &key : from.allKeys()) {
-        const bool known = key == QLatin1String(kFullScreen) || key == QLatin1String(kMaximised) ||
-                           key == QLatin1String(kZoom) || key == QLatin1String(kOldSize) ||
-                           (locksAllowed && (key == QLatin1String(kLockFullScreen) ||
-                                             key == QLatin1String(kLockZoom)));
+        const auto is = [&key](const char *name) { return key == QLatin1String(name); };
+        const bool known = is(kFullScreen) || is(kMaximised) || is(kZoom) || is(kOldSize) ||
+                           is(kMusic) || is(kVolume) ||
+                           (locksAllowed && (is(kLockFullScreen) || is(kLockZoom) || is(kLockMusic)));
         if (!known)
             qCWarning(lcSettings, "Tanabrilla passes over %s in %s: no such setting%s.",
                       qPrintable(key), where,
@@ -66,7 +80,9 @@ QByteArray placeOf(const QSettings &settings) { return settings.fileName().toLoc
 Preferences::Values Preferences::read(const QSettings &from, const char *where) {
     return {.fullScreen = readSwitch(from, kFullScreen, where),
             .maximised = readSwitch(from, kMaximised, where),
-            .zoom = readZoom(from, where)};
+            .zoom = readZoom(from, where),
+            .music = readSwitch(from, kMusic, where),
+            .volume = readVolume(from, where)};
 }
 
 Preferences::Preferences(QSettings &user, const QSettings &school) : m_user(user) {
@@ -80,6 +96,7 @@ Preferences::Preferences(QSettings &user, const QSettings &school) : m_user(user
     m_school = read(school, machine.constData());
     m_fullScreenLocked = readSwitch(school, kLockFullScreen, machine.constData()).value_or(false);
     m_zoomLocked = readSwitch(school, kLockZoom, machine.constData()).value_or(false);
+    m_musicLocked = readSwitch(school, kLockMusic, machine.constData()).value_or(false);
 }
 
 tk::StageStart Preferences::stageStart(const CommandLine &commandLine) const {
@@ -104,17 +121,33 @@ tk::StageStart Preferences::stageStart(const CommandLine &commandLine) const {
     return start;
 }
 
+MusicStart Preferences::musicStart(const CommandLine &commandLine) const {
+    if (m_musicLocked)
+        return {.on = m_school.music.value_or(true),
+                .volume = m_school.volume.value_or(kDefaultVolume),
+                .locked = true};
+    return {.on = !commandLine.mute && m_mine.music.value_or(m_school.music.value_or(true)),
+            .volume = m_mine.volume.value_or(m_school.volume.value_or(kDefaultVolume))};
+}
+
+void Preferences::keep(const char *key, const QVariant &value, const QVariant &nextStart) {
+    if (value == nextStart) return;
+    m_user.setValue(QLatin1String(key), value);
+    m_user.sync();
+    if (m_user.status() == QSettings::AccessError && !std::exchange(m_toldUnwritable, true))
+        qCWarning(lcSettings, "Tanabrilla cannot keep the player's choices in %s: it is not "
+                              "writable; the game goes on without remembering them.",
+                  placeOf(m_user).constData());
+}
+
+void Preferences::rememberMusic(bool on) {
+    if (m_musicLocked) return;
+    keep(kMusic, on, m_mine.music.value_or(m_school.music.value_or(true)));
+    m_mine.music = on;
+}
+
 void Preferences::remember(const tk::StageChoice &choice) {
     using What = tk::StageChoice::What;
-    const auto keep = [this](const char *key, const QVariant &value, const QVariant &nextStart) {
-        if (value == nextStart) return;
-        m_user.setValue(QLatin1String(key), value);
-        m_user.sync();
-        if (m_user.status() == QSettings::AccessError && !std::exchange(m_toldUnwritable, true))
-            qCWarning(lcSettings, "Tanabrilla cannot keep the window's state in %s: it is not "
-                                  "writable; the game goes on without remembering it.",
-                      placeOf(m_user).constData());
-    };
     switch (choice.what) {
     case What::FullScreen:
         if (m_fullScreenLocked) return;

@@ -11,7 +11,9 @@ Program::Program(const CommandLine &commandLine, music::Engine::Output output)
     : m_sound(output, {}, music::Engine::Start::Later), m_initialised((initialise(), true)),
       m_school(QSettings::SystemScope, QCoreApplication::organizationName(),
                QCoreApplication::applicationName()),
-      m_preferences(m_settings, m_school) {
+      m_preferences(m_settings, m_school),
+      m_music(m_sound, m_preferences.musicStart(commandLine), &m_preferences) {
+    m_screens.stage().addKey(Qt::Key_M, [this](tk::Form &front) { m_music.toggle(front); });
     startUp(m_screens, commandLine, &m_preferences);
 }
 

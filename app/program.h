@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
+#include "app/music.h"
 #include "app/preferences.h"
 #include "app/screens.h"
 #include "music/engine.h"
@@ -9,9 +10,9 @@
 
 namespace app {
 
-// The whole program as it runs for a child: the sound engine, the settings
-// that remember the window, and the screens on their stage, started as the
-// command line asks. main() makes one; tests make one to play the game as it
+// The whole program as it runs for a child: the sound engine and its switch,
+// the settings that remember the window and the music, and the screens on
+// their stage, started as the command line asks. main() makes one; tests make one to play the game as it
 // is assembled, not a screen built alone.
 class Program {
 public:
@@ -21,6 +22,7 @@ public:
     Program &operator=(const Program &) = delete;
 
     Screens &screens() { return m_screens; }
+    MusicSwitch &music() { return m_music; }
 
 private:
     // In this order: the engine outlives the players of every screen; the
@@ -30,6 +32,7 @@ private:
     QSettings m_settings; // the window's last state, per user
     QSettings m_school;   // the machine's defaults and locks
     Preferences m_preferences;
+    MusicSwitch m_music; // before the first tune plays
     Screens m_screens;
 };
 

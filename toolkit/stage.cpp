@@ -6,6 +6,7 @@
 #include "toolkit/units.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #endif
 
 #include <algorithm>
+#include <vector>
 
 namespace tk {
 
@@ -103,6 +105,46 @@ double fittingZoom(QSize twips, QSize room) {
     return zoom;
 }
 
+// Seen before any control: an answer box would take a letter as typing.
+class StageKeys : public QObject {
+public:
+    StageKeys(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
+
+    void add(Qt::Key key, std::function<void(Form &)> act) { m_keys.push_back({key, std::move(act)}); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const auto found = std::find_if(m_keys.begin(), m_keys.end(),
+                                        [press](const Key &k) { return k.key == press->key(); });
+        if (found == m_keys.end()) return false;
+        Form *front = frontFor(static_cast<QWidget *>(watched));
+        if (!front) return false;
+        if (!press->isAutoRepeat()) found->act(*front);
+        return true;
+    }
+
+private:
+    // The screen whose window has the key: the stage's or the one over it.
+    Form *frontFor(QWidget *target) const {
+        if (Form *screen = screenOf(target); screen && screen->window() == target->window() &&
+                                             (target->window() == &m_stage ||
+                                              target->window()->parentWidget() == &m_stage))
+            return screen;
+        return target->window() == &m_stage ? m_stage.shown() : nullptr;
+    }
+
+    struct Key {
+        Qt::Key key;
+        std::function<void(Form &)> act;
+    };
+    Stage &m_stage;
+    std::vector<Key> m_keys;
+};
+
 Stage::Stage(QWidget *parent)
     : QWidget(parent, Qt::Window), m_doubleClicks(new DoubleClickGuard(this)) {
     installAccessibility(); // before anything asks what the window is
@@ -113,6 +155,11 @@ Stage::Stage(QWidget *parent)
 }
 
 Stage::~Stage() = default;
+
+void Stage::addKey(Qt::Key key, std::function<void(Form &front)> act) {
+    if (!m_keys) m_keys = new StageKeys(*this);
+    m_keys->add(key, std::move(act));
+}
 
 void Stage::setStart(const StageStart &start) { m_start = start; }
 

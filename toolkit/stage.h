@@ -10,6 +10,7 @@ namespace tk {
 
 class DoubleClickGuard;
 class Form;
+class StageKeys;
 
 // How the stage first opens, as its owner has worked it out (the command
 // line, the last run, a school's defaults).
@@ -56,6 +57,13 @@ public:
 
     void toggleFullScreen();
 
+    // A key that does the same on every screen, the small one over the stage
+    // included, wherever the focus is (an answer box too): `act` is called
+    // with the screen in front at each press of the key without Ctrl, Alt or
+    // Meta. The repeats of a held key do nothing; the release goes on to the
+    // control as any other.
+    void addKey(Qt::Key key, std::function<void(Form &front)> act);
+
     // Told the zoom the screens will take when the window opens or fills the
     // display, before they are drawn at it (to draw their pictures ahead).
     std::function<void(double zoom)> onZoom;
@@ -83,6 +91,7 @@ private:
     QSize sceneSize() const;   // the screens' client area as designed, pixels
 
     DoubleClickGuard *m_doubleClicks; // a child
+    StageKeys *m_keys = nullptr;      // a child, once a key is added
     QPointer<Form> m_screen;
     QPointer<Form> m_over;
     StageStart m_start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/form.h"
+#include "toolkit/sign.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
 #include "ui/spoken.h"
@@ -69,6 +70,11 @@ inline constexpr std::uint32_t kRed = 0x000000FF;
 inline constexpr std::uint32_t kBlue = 0x00FF0000;
 inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
 inline constexpr std::uint32_t kOrange = 0x000080FF;
+
+// What the M key did, shown a moment in a screen's corner: lettered like the
+// screens' own orange buttons, a little larger, to be read from the back of
+// a classroom.
+inline constexpr tk::SignLook kSignLook{{"Tahoma", 12, true}, tk::kWindowText, kOrange};
 inline constexpr std::uint32_t kPeach = 0x00C0E0FF;
 inline constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 

@@ -81,6 +81,10 @@ QString wrongText() { return QStringLiteral("Sbagliato"); }
 
 QString matchOverText() { return QStringLiteral("Partita finita: premi carote per continuare"); }
 
+QString musicText(bool on) {
+    return on ? QStringLiteral("Musica accesa") : QStringLiteral("Musica spenta");
+}
+
 QString headerName(int number, const QString &caption) {
     const QString place = number <= kColumns ? QStringLiteral("Colonna %1").arg(number)
                                              : QStringLiteral("Riga %1").arg(number - kColumns);

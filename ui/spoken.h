@@ -28,6 +28,7 @@ QString noCarrotText(int k);                                   // "Nessuna carot
 QString rightText(int rowAddend, int columnAddend, int player); // "Giusto: 3 più 7 fa 10, carota..."
 QString wrongText();                                           // "Sbagliato"
 QString matchOverText();
+QString musicText(bool on); // "Musica accesa", "Musica spenta"
 // Header Label1..Label10 with the number it shows: "Colonna 3: 8", "Riga 2: 5";
 // without a number yet, "Colonna 3".
 QString headerName(int number, const QString &caption);

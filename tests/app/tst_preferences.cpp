@@ -268,7 +268,7 @@ void PreferencesTest::anUnwritablePlaceLosesOnlyTheRemembering() {
     QVERIFY(QDir(dir->path()).mkpath("taken.ini"));
     QSettings unwritable(dir->filePath("taken.ini"), QSettings::IniFormat);
     app::Preferences preferences(unwritable, *school);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot keep the window's state"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot keep the player's choices"));
     preferences.remember({.what = tk::StageChoice::What::FullScreen, .on = true, .zoom = 1});
     // Told once, not at every change.
     preferences.remember({.what = tk::StageChoice::What::Zoom, .on = false, .zoom = 2});
