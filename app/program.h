@@ -23,6 +23,7 @@ public:
 
     Screens &screens() { return m_screens; }
     MusicSwitch &music() { return m_music; }
+    music::Engine &engine() { return m_sound; }
 
 private:
     // In this order: the engine outlives the players of every screen; the

@@ -34,6 +34,11 @@ QString described(const tk::StageStart &start) {
     return words.join(", ");
 }
 
+QString described(const app::MusicStart &start) {
+    QString text = QString("%1, volume %2").arg(start.on ? "on" : "off").arg(start.volume);
+    return start.locked ? text + ", locked" : text;
+}
+
 } // namespace
 
 class PreferencesTest : public QObject {
@@ -46,6 +51,10 @@ private slots:
 
     void theStartComesFromTheSchoolTheCommandLineAndTheLastRun_data();
     void theStartComesFromTheSchoolTheCommandLineAndTheLastRun();
+    void theMusicComesFromTheSchoolTheCommandLineAndTheLastRun_data();
+    void theMusicComesFromTheSchoolTheCommandLineAndTheLastRun();
+    void theMusicSwitchIsKeptUnlessLocked_data();
+    void theMusicSwitchIsKeptUnlessLocked();
     void onlyChoicesMadeInTheGameAreKept_data();
     void onlyChoicesMadeInTheGameAreKept();
     void aLockedFullScreenStaysAsGiven_data();
@@ -125,6 +134,92 @@ void PreferencesTest::theStartComesFromTheSchoolTheCommandLineAndTheLastRun() {
     app::CommandLine commandLine{.fullScreen = fullScreenAsked, .scale = {}};
     if (scaleAsked > 0) commandLine.scale = scaleAsked;
     QCOMPARE(described(preferences.stageStart(commandLine)), start);
+}
+
+void PreferencesTest::theMusicComesFromTheSchoolTheCommandLineAndTheLastRun_data() {
+    QTest::addColumn<Keys>("mine");
+    QTest::addColumn<Keys>("machine");
+    QTest::addColumn<bool>("mute"); // --mute
+    QTest::addColumn<QString>("start");
+    const Keys none;
+    const QString byDefault = QString("on, volume %1").arg(app::kDefaultVolume);
+    QTest::newRow("nothing anywhere") << none << none << false << byDefault;
+    QTest::newRow("--mute for this run")
+        << none << none << true << QString("off, volume %1").arg(app::kDefaultVolume);
+    QTest::newRow("the school's default")
+        << none << Keys{{"music/on", "false"}, {"music/volume", "30"}} << false << "off, volume 30";
+    QTest::newRow("the user's own choice over the default")
+        << Keys{{"music/on", "true"}} << Keys{{"music/on", "false"}, {"music/volume", "30"}}
+        << false << "on, volume 30";
+    QTest::newRow("the user's volume over the school's")
+        << Keys{{"music/volume", "80"}} << Keys{{"music/volume", "30"}} << false
+        << "on, volume 80";
+    QTest::newRow("--mute over the user's choice")
+        << Keys{{"music/on", "true"}} << none << true
+        << QString("off, volume %1").arg(app::kDefaultVolume);
+    QTest::newRow("locked on, over the user's choice and --mute")
+        << Keys{{"music/on", "false"}, {"music/volume", "90"}}
+        << Keys{{"music/volume", "20"}, {"lock/music", "true"}} << true << "on, volume 20, locked";
+    QTest::newRow("locked off")
+        << Keys{{"music/on", "true"}} << Keys{{"music/on", "false"}, {"lock/music", "true"}}
+        << false << QString("off, volume %1, locked").arg(app::kDefaultVolume);
+    QTest::newRow("silent by a volume of 0") << Keys{{"music/volume", "0"}} << none << false
+                                             << "on, volume 0";
+}
+
+void PreferencesTest::theMusicComesFromTheSchoolTheCommandLineAndTheLastRun() {
+    QFETCH(Keys, mine);
+    QFETCH(Keys, machine);
+    QFETCH(bool, mute);
+    QFETCH(QString, start);
+    write(*user, mine);
+    write(*school, machine);
+    app::Preferences preferences(*user, *school);
+    app::CommandLine commandLine;
+    commandLine.mute = mute;
+    QCOMPARE(described(preferences.musicStart(commandLine)), start);
+    // The window's settings are untouched by the music's.
+    QCOMPARE(described(preferences.stageStart(commandLine)), QString("window"));
+}
+
+void PreferencesTest::theMusicSwitchIsKeptUnlessLocked_data() {
+    QTest::addColumn<Keys>("machine");
+    QTest::addColumn<QString>("presses"); // what M made of the music, in turn
+    QTest::addColumn<QString>("kept");    // the user's file after, "" for no file
+    const Keys none;
+    QTest::newRow("off") << none << "off"
+                         << "false";
+    QTest::newRow("off and on again") << none << "off on"
+                                      << "true";
+    QTest::newRow("on, as the school's default is off")
+        << Keys{{"music/on", "false"}} << "on"
+        << "true";
+    QTest::newRow("on, as it would start anyway") << none << "on"
+                                                  << "";
+    QTest::newRow("under a lock") << Keys{{"lock/music", "true"}} << "off"
+                                  << "";
+}
+
+void PreferencesTest::theMusicSwitchIsKeptUnlessLocked() {
+    QFETCH(Keys, machine);
+    QFETCH(QString, presses);
+    QFETCH(QString, kept);
+    write(*school, machine);
+    {
+        app::Preferences preferences(*user, *school);
+        for (const QString &press : presses.split(' '))
+            preferences.rememberMusic(press == "on");
+    }
+    user->sync();
+    if (kept.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(user->fileName()));
+        return;
+    }
+    QCOMPARE(user->allKeys(), QStringList{"music/on"});
+    QCOMPARE(user->value("music/on").toString(), kept);
+    // And the next start plays by it.
+    app::Preferences next(*user, *school);
+    QCOMPARE(next.musicStart({}).on, kept == "true");
 }
 
 void PreferencesTest::onlyChoicesMadeInTheGameAreKept_data() {
@@ -249,6 +344,14 @@ void PreferencesTest::badValuesAreTold_data() {
                                   << "stage/zoom.*not a zoom";
     QTest::newRow("an unknown key") << none << Keys{{"stage/colour", "red"}}
                                     << "stage/colour.*no such setting";
+    QTest::newRow("a volume out of range") << Keys{{"music/volume", "101"}} << none
+                                           << "music/volume.*not a volume from 0 to 100";
+    QTest::newRow("a volume that is no number") << none << Keys{{"music/volume", "forte"}}
+                                                << "music/volume.*not a volume";
+    QTest::newRow("music neither on nor off") << none << Keys{{"music/on", "si"}}
+                                              << "music/on.*neither true nor false";
+    QTest::newRow("a lock of the music in the user's file")
+        << Keys{{"lock/music", "true"}} << none << "lock/music.*no such setting here";
 }
 
 void PreferencesTest::badValuesAreTold() {
@@ -261,6 +364,8 @@ void PreferencesTest::badValuesAreTold() {
     app::Preferences preferences(*user, *school);
     // Passed over: the game starts as it would without them.
     QCOMPARE(described(preferences.stageStart({})), QString("window"));
+    QCOMPARE(described(preferences.musicStart({})),
+             QString("on, volume %1").arg(app::kDefaultVolume));
 }
 
 void PreferencesTest::anUnwritablePlaceLosesOnlyTheRemembering() {
@@ -272,7 +377,9 @@ void PreferencesTest::anUnwritablePlaceLosesOnlyTheRemembering() {
     preferences.remember({.what = tk::StageChoice::What::FullScreen, .on = true, .zoom = 1});
     // Told once, not at every change.
     preferences.remember({.what = tk::StageChoice::What::Zoom, .on = false, .zoom = 2});
+    preferences.rememberMusic(false);
     QCOMPARE(described(preferences.stageStart({})), QString("full screen, zoom 2"));
+    QVERIFY(!preferences.musicStart({}).on);
 }
 
 QTEST_MAIN(PreferencesTest)
