@@ -241,6 +241,12 @@ class Reader:
                                  numbers.get(("Colonna", (target - 1) % 6 + 1))):
                 raise Missing(f"cell {target}: {said!r} against the headers {numbers}")
             self.expect("focus", lambda t: t == f"Somma di {row} e {column}", "the answer box")
+            if reveals == 0:
+                # The music's key works in the answer box too, and says what it did.
+                self.key("m")
+                self.expect("alert", lambda t: t == "Musica spenta", "the music turned off")
+                self.key("m")
+                self.expect("alert", lambda t: t == "Musica accesa", "the music turned on")
             reveals += 1
             total = row + column
             answer = str(total) if reveals % 2 else wrong(total)
