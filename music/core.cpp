@@ -128,10 +128,14 @@ void EngineCore::run() {
         }
         // Offline the output opens and closes at once, on the thread that asks.
         changed.wait(guard, [this] {
-            return state == State::Ending || lost ||
+            return state == State::Ending || lost || dropQueued ||
                    (!offline && synth && outputWanted != (state == State::OutputOpen));
         });
         if (state == State::Ending || lost) continue;
+        if (std::exchange(dropQueued, false)) {
+            dropQueuedOutput(guard);
+            continue;
+        }
         if (outputWanted)
             openOutput(guard, false);
         else
@@ -201,6 +205,24 @@ void EngineCore::openOutput(std::unique_lock<std::mutex> &guard, bool again) {
         timeKept = std::chrono::steady_clock::now();
         reportLoss();
     }
+}
+
+// With the lock held, on the worker; returns with it held. Only the worker
+// replaces the stream, so it stays while the lock is let go.
+void EngineCore::dropQueuedOutput(std::unique_lock<std::mutex> &guard) {
+#ifdef TANABRILLA_PULSE_STREAM
+    if (PulseStream *open = stream.get()) {
+        inOutputCall = true;
+        guard.unlock();
+        // The server's client thread takes this lock to render: never both.
+        open->dropQueued();
+        guard.lock();
+        inOutputCall = false;
+        changed.notify_all();
+    }
+#else
+    (void)guard;
+#endif
 }
 
 // With the lock held.

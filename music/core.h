@@ -66,6 +66,8 @@ struct EngineCore {
     // silencing a note mid-wave makes no click.
     float level = 1.0f;
     float heard = 1.0f;
+    // The level has changed: what the output holds at the old one is let go.
+    bool dropQueued = false;
     // The output that played has failed (its server went away): until it
     // opens again the worker renders in its place, at its pace, to nowhere.
     bool lost = false;
@@ -76,6 +78,7 @@ struct EngineCore {
 private:
     void openOutput(std::unique_lock<std::mutex> &guard, bool again);
     void closeOutput(std::unique_lock<std::mutex> &guard);
+    void dropQueuedOutput(std::unique_lock<std::mutex> &guard);
     bool outputOpen() const;
     void keepTime();
     void outputLost();

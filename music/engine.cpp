@@ -110,7 +110,11 @@ QString Engine::soundFont() const {
 
 void Engine::setLevel(double level) {
     std::lock_guard guard(d->lock);
-    d->level = static_cast<float>(std::clamp(level, 0.0, 1.0));
+    const auto wanted = static_cast<float>(std::clamp(level, 0.0, 1.0));
+    if (wanted == d->level) return;
+    d->level = wanted;
+    d->dropQueued = d->state == State::OutputOpen && !d->offline;
+    d->changed.notify_all();
 }
 
 double Engine::level() const {

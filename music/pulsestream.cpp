@@ -38,7 +38,9 @@ namespace {
     X(pa_stream_set_state_callback)                                                                \
     X(pa_stream_set_write_callback)                                                                \
     X(pa_stream_begin_write)                                                                       \
-    X(pa_stream_write)
+    X(pa_stream_write)                                                                             \
+    X(pa_stream_flush)                                                                             \
+    X(pa_operation_unref)
 
 struct PulseApi {
     TANABRILLA_PULSE_FUNCTIONS(TANABRILLA_LIBRARY_FUNCTION)
@@ -192,6 +194,16 @@ PulseStream::~PulseStream() {
         h.pa->pa_context_unref(h.context);
     }
     h.pa->pa_threaded_mainloop_free(h.loop);
+}
+
+void PulseStream::dropQueued() {
+    Handles &h = *m_handles;
+    if (!h.loop || !h.stream) return;
+    h.pa->pa_threaded_mainloop_lock(h.loop);
+    // Asynchronous: nothing here waits for the server's answer.
+    if (pa_operation *flushing = h.pa->pa_stream_flush(h.stream, nullptr, nullptr))
+        h.pa->pa_operation_unref(flushing);
+    h.pa->pa_threaded_mainloop_unlock(h.loop);
 }
 
 void PulseStream::checkAlive() {

@@ -46,6 +46,11 @@ public:
     // Returns once the client thread has stopped: no render runs after it.
     ~PulseStream();
 
+    // Lets go of what the server holds and has not played yet (two blocks
+    // at most), so that the next block rendered is heard next: a change of
+    // level is heard at once. Not on the client thread.
+    void dropQueued();
+
     PulseStream(const PulseStream &) = delete;
     PulseStream &operator=(const PulseStream &) = delete;
 
