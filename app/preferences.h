@@ -38,12 +38,15 @@ struct MusicStart {
     bool locked = false; // as above, and so it stays: M does nothing
 };
 
-// The music's volume when no file sets it. Measured against a screen
-// reader's voice at the same system volume: at 100 the title tune is about
-// as loud as the voice (-20 dBFS against -19 dBFS); at 45 it sits 7 dB below
-// it, so that the voice is understood over the music and the music is still
-// heard in a noisy classroom.
-inline constexpr int kDefaultVolume = 45;
+// The music's volume when no file sets it: the tunes sit about 20 dB below a
+// screen reader's voice at the same system volume, the gap the accessibility
+// guidelines ask between speech and the sound behind it. Measured from the
+// rendered tunes and from eSpeak NG's Italian voice (what Orca speaks with by
+// default), both at full level: the voice -20.7 dBFS while it speaks, the
+// tunes -22.3 (the right answer's) to -31.2 dBFS (the wrong answer's), the
+// title's -25.7 and the turn's -23.8. At 40 (a level of 0.16, -15.9 dB) the
+// title's is at -41.6 and the turn's at -39.7 dBFS.
+inline constexpr int kDefaultVolume = 40;
 
 class Preferences {
 public:

@@ -78,7 +78,9 @@ bool MusicTest::start(Start how, const QStringList &machineKeys) {
     program = std::make_unique<app::Program>(commandLine, music::Engine::Output::Offline);
     if (!QTest::qWaitForWindowActive(&screens().stage())) return false;
     // The engine loads once the window is out, which needs the event loop.
-    QTest::qWaitFor([this] { return program->engine().state() != music::Engine::State::Loading; });
+    if (!QTest::qWaitFor(
+            [this] { return program->engine().state() != music::Engine::State::Loading; }))
+        return false;
     return music::testing::waitUntilReady();
 }
 
@@ -210,7 +212,8 @@ void MusicTest::theSwitchIsRememberedButMuteIsNot() {
 
     program = driver::startProgram(); // without clearing what was kept
     QVERIFY(QTest::qWaitForWindowActive(&screens().stage()));
-    QTest::qWaitFor([this] { return program->engine().state() != music::Engine::State::Loading; });
+    QVERIFY(QTest::qWaitFor(
+        [this] { return program->engine().state() != music::Engine::State::Loading; }));
     QVERIFY(music::testing::waitUntilReady());
     QVERIFY(!program->music().isOn());
     QVERIFY(!heard());
