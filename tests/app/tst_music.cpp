@@ -50,10 +50,12 @@ private slots:
     void theSwitchIsRememberedButMuteIsNot();
     void aLockedSwitchIgnoresM();
     void heldMTurnsTheMusicOnce();
+    void theVolumeIsTheSynthesizersLevel_data();
+    void theVolumeIsTheSynthesizersLevel();
 
 private:
     // False, with the test failed, when the program did not start.
-    bool start(Start how, const QStringList &machineKeys = {});
+    bool start(Start how, const QStringList &machineKeys = {}, int volume = -1);
     bool goTo(const QString &where);
     app::Screens &screens() { return program->screens(); }
     game::Form1 *play() { return static_cast<game::Form1 *>(screens().ifLoaded(Screen::Form1)); }
@@ -62,7 +64,7 @@ private:
     QString machineFile;
 };
 
-bool MusicTest::start(Start how, const QStringList &machineKeys) {
+bool MusicTest::start(Start how, const QStringList &machineKeys, int volume) {
     QSettings().clear();
     QSettings school(QSettings::SystemScope, QCoreApplication::organizationName(),
                      QCoreApplication::applicationName());
@@ -71,6 +73,7 @@ bool MusicTest::start(Start how, const QStringList &machineKeys) {
         school.setValue(key, true);
     school.sync();
     if (how == Start::OffRemembered) QSettings().setValue("music/on", false);
+    if (volume >= 0) QSettings().setValue("music/volume", volume);
     QSettings().sync();
     tk::resetProgramEnded();
     app::CommandLine commandLine;
@@ -247,6 +250,36 @@ void MusicTest::heldMTurnsTheMusicOnce() {
     QTest::sendKeyEvent(QTest::Release, window, Qt::Key_M, 'm', {});
     settle();
     QVERIFY(!program->music().isOn());
+}
+
+// The title tune's first second, at a user's volume and at full: the
+// loudness goes as the level the volume stands for, and M leaves it there.
+void MusicTest::theVolumeIsTheSynthesizersLevel_data() {
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<double>("level");
+    QTest::newRow("the default") << -1 << 0.16;
+    QTest::newRow("70") << 70 << 0.49;
+    QTest::newRow("20") << 20 << 0.04;
+    QTest::newRow("0") << 0 << 0.0;
+}
+
+void MusicTest::theVolumeIsTheSynthesizersLevel() {
+    QFETCH(int, volume);
+    QFETCH(double, level);
+    START(Start::On, {}, 100);
+    const double full = sound::rms(music::testing::renderSeconds(1.0));
+    QVERIFY(full > sound::audible);
+    program.reset();
+    settle();
+
+    START(Start::On, {}, volume);
+    const double heard = sound::rms(music::testing::renderSeconds(1.0));
+    QVERIFY2(std::abs(heard - level * full) <= 0.02 * full,
+             qPrintable(QString("%1 against %2 at full").arg(heard).arg(full)));
+    driver::press(Qt::Key_M);
+    QCOMPARE(program->engine().level(), 0.0);
+    driver::press(Qt::Key_M);
+    QVERIFY(std::abs(program->engine().level() - level) < 1e-6);
 }
 
 QTEST_MAIN(MusicTest)
