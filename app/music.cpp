@@ -27,7 +27,10 @@ void MusicSwitch::toggle(tk::Form &front) {
     apply();
     if (m_preferences) m_preferences->rememberMusic(m_on);
     const QString said = ui::musicText(m_on);
-    tk::showSign(front, said, ui::kSignLook);
+    // The small info screen has text in its top corner; its lower one has
+    // only the blackboard's tray.
+    tk::showSign(front, said, ui::kSignLook,
+                 front.isWindow() ? Qt::BottomLeftCorner : Qt::TopLeftCorner);
     tk::announce(&front, said);
 }
 

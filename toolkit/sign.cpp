@@ -49,7 +49,7 @@ QLabel *makeSign(Form &screen) {
 
 } // namespace
 
-void showSign(Form &screen, const QString &text, const SignLook &look) {
+void showSign(Form &screen, const QString &text, const SignLook &look, Qt::Corner corner) {
     QLabel *sign = signOf(screen);
     if (!sign) sign = makeSign(screen);
     const double zoom = screen.zoom();
@@ -57,15 +57,19 @@ void showSign(Form &screen, const QString &text, const SignLook &look) {
     const int padding = px(kPaddingTwips, zoom);
     sign->setFont(font(look.font, zoom));
     sign->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: %3px solid %4; "
-                                       "padding: 0 %5px; }")
+                                       "padding: %5px %6px; }")
                             .arg(bgr(look.fore).name(), bgr(look.back).name())
                             .arg(frame)
                             .arg(bgr(kWindowText).name())
+                            .arg(padding / 3)
                             .arg(padding));
     sign->setText(text);
     sign->adjustSize();
     const int margin = px(kMarginTwips, zoom);
-    sign->move(margin, margin);
+    const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+    const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
+    sign->move(right ? screen.width() - margin - sign->width() : margin,
+               bottom ? screen.height() - margin - sign->height() : margin);
     static_cast<QGraphicsOpacityEffect *>(sign->graphicsEffect())->setOpacity(1.0);
     sign->show();
     sign->raise();
