@@ -37,26 +37,30 @@ void CommandLineTest::choicesReachStartUp_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("fullScreen");
     QTest::addColumn<double>("scale"); // 0: none given
+    QTest::addColumn<bool>("mute");
 
-    QTest::newRow("nothing") << "" << false << 0.0;
-    QTest::newRow("full screen") << "--fullscreen" << true << 0.0;
-    QTest::newRow("scale with =") << "--scale=1.5" << false << 1.5;
-    QTest::newRow("scale as next word") << "--scale 2" << false << 2.0;
-    QTest::newRow("Italian decimal comma") << "--scale=1,25" << false << 1.25;
-    QTest::newRow("smallest factor") << "--scale=0.5" << false << 0.5;
-    QTest::newRow("largest factor") << "--scale=5" << false << 5.0;
-    QTest::newRow("both, either order") << "--scale=3 --fullscreen" << true << 3.0;
+    QTest::newRow("nothing") << "" << false << 0.0 << false;
+    QTest::newRow("full screen") << "--fullscreen" << true << 0.0 << false;
+    QTest::newRow("scale with =") << "--scale=1.5" << false << 1.5 << false;
+    QTest::newRow("scale as next word") << "--scale 2" << false << 2.0 << false;
+    QTest::newRow("Italian decimal comma") << "--scale=1,25" << false << 1.25 << false;
+    QTest::newRow("smallest factor") << "--scale=0.5" << false << 0.5 << false;
+    QTest::newRow("largest factor") << "--scale=5" << false << 5.0 << false;
+    QTest::newRow("both, either order") << "--scale=3 --fullscreen" << true << 3.0 << false;
+    QTest::newRow("without music") << "--mute --fullscreen" << true << 0.0 << true;
 }
 
 void CommandLineTest::choicesReachStartUp() {
     QFETCH(QString, line);
     QFETCH(bool, fullScreen);
     QFETCH(double, scale);
+    QFETCH(bool, mute);
 
     const auto result = app::readCommandLine(arguments(line));
     const auto *commandLine = std::get_if<CommandLine>(&result);
     if (!commandLine) QFAIL(qPrintable(std::get<CommandLineAnswer>(result).text));
     QCOMPARE(commandLine->fullScreen, fullScreen);
+    QCOMPARE(commandLine->mute, mute);
     QCOMPARE(commandLine->scale.has_value(), scale != 0.0);
     if (scale != 0.0) QCOMPARE(*commandLine->scale, scale);
 }
@@ -82,6 +86,8 @@ void CommandLineTest::mistakesAnswerInItalianAndFail_data() {
                                     << "manca il fattore dopo --scale";
     QTest::newRow("value on a flag") << "--fullscreen=1"
                                      << "l'opzione --fullscreen non vuole un valore";
+    QTest::newRow("value on --mute") << "--mute=0"
+                                     << "l'opzione --mute non vuole un valore";
     QTest::newRow("unknown long") << "--schermo"
                                   << "opzione sconosciuta: --schermo";
     QTest::newRow("unknown short") << "-x"
@@ -118,11 +124,11 @@ void CommandLineTest::helpNamesEveryOption() {
     QVERIFY(answer);
     QCOMPARE(answer->exitCode, 0);
     QVERIFY(answer->text.startsWith(QStringLiteral("Uso: tanabrilla [opzioni]\n")));
-    for (const char *option : {"-h, --help ", "-v, --version ", "--fullscreen ", "--scale=F "})
+    for (const char *option : {"-h, --help ", "-v, --version ", "--fullscreen ", "--scale=F ", "--mute "})
         QVERIFY2(answer->text.contains(QLatin1String("\n  ") + QLatin1String(option)), option);
     QVERIFY(answer->text.contains(QStringLiteral("da 0,5 a 5")));
     // The keys and the files a teacher or a technician looks for.
-    for (const char *named : {"F11", "~/.config/Tanabrilla/Tanabrilla.conf",
+    for (const char *named : {"F11", "M spegne", "~/.config/Tanabrilla/Tanabrilla.conf",
                               "/etc/xdg/Tanabrilla/Tanabrilla.conf"})
         QVERIFY2(answer->text.contains(QLatin1String(named)), named);
 }
