@@ -26,8 +26,7 @@ Screens::~Screens() {
 
 game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
-    m_form1 = new game::Form1;
-    m_form1->Image41->onClick = [this] { indietro(); };
+    m_form1 = new game::Form1([this] { indietro(); });
     m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
     return m_form1;

@@ -28,10 +28,6 @@ constexpr int kBackspace = 8;
 
 int cellNumber(float value) { return static_cast<int>(value); }
 
-QString named(const char *kind, int number) {
-    return QString::fromLatin1(kind) + QString::number(number);
-}
-
 music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
     auto *player = new music::Player(QString::fromLatin1(tune), owner);
     if (loops)
@@ -41,7 +37,8 @@ music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : tk::Form(parent) {
+Form1::Form1(std::function<void()> backToTitle, QWidget *parent)
+    : tk::Form(parent), m_backToTitle(std::move(backToTitle)) {
     ui::build(*this, ui::form1Layout());
 
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
@@ -51,7 +48,7 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     Picture40 = control<tk::Box>(QStringLiteral("Picture40"));
     Image41 = image(41);
     for (int number = 1; number <= kColumns + kRows; ++number)
-        headers[number] = control<tk::Label>(named("Label", number));
+        headers[number] = control<tk::Label>(ui::numbered("Label", number));
 
     MMControl1 = makePlayer(this, "entreating.mid", false);
     MMControl2 = makePlayer(this, "corvello10.mid", false);
@@ -66,12 +63,13 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
 
     Command1->onClick = [this] { carote(); };
     Command2->onClick = [this] { esci(); };
+    Image41->onClick = [this] { indietro(); };
     Picture37->onClick = [this] { redBoxClicked(); };
     Picture38->onClick = [this] { blueBoxClicked(); };
     for (int k = 1; k <= kCells; ++k) {
         image(k)->onClick = [this, k] { cellClicked(k); };
         image(k)->onMouseUp = [this](Qt::MouseButton) { cellReleased(); };
-        auto *box = control<tk::AnswerBox>(named("Text", k));
+        auto *box = control<tk::AnswerBox>(ui::numbered("Text", k));
         box->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
         box->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
     }
@@ -89,7 +87,9 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
 
 Form1::~Form1() = default;
 
-tk::Image *Form1::image(int number) const { return control<tk::Image>(named("Image", number)); }
+tk::Image *Form1::image(int number) const {
+    return control<tk::Image>(ui::numbered("Image", number));
+}
 
 void Form1::load() {
     image(kBlankSource)->hide();
@@ -98,7 +98,7 @@ void Form1::load() {
     for (int k = 1; k <= kCells; ++k)
         caselleBis[k] = image(k);
     for (int k = 1; k <= kCells; ++k) {
-        segni[k] = control<tk::Shape>(named("Shape", k));
+        segni[k] = control<tk::Shape>(ui::numbered("Shape", k));
         segni[k]->hide();
     }
     for (int k = 1; k <= kCells; ++k) {
@@ -106,7 +106,7 @@ void Form1::load() {
         caselle[k]->setEnabled(false);
     }
     for (int k = 1; k <= kCells; ++k) {
-        risposte[k] = control<tk::AnswerBox>(named("Text", k));
+        risposte[k] = control<tk::AnswerBox>(ui::numbered("Text", k));
         risposte[k]->hide();
     }
 }
@@ -152,6 +152,10 @@ void Form1::carote() {
 }
 
 void Form1::esci() { tk::endProgram(); }
+
+void Form1::indietro() {
+    if (m_backToTitle) m_backToTitle();
+}
 
 // -- Turns ------------------------------------------------------------------
 
@@ -306,9 +310,9 @@ void Form1::rightAnswer(int c, int carrot) {
     caselleBis[c]->setPicture(figureCarota[cellNumber(posizioniCopia[carrot])]->picture());
     switchMusic({MMControl3, MMControl4, MMControl1}, MMControl2);
     if (giocatore == 1)
-        segni[c]->setFillColor(tk::bgr(kRedPlayer));
+        segni[c]->setFillColor(tk::bgr(ui::kRedPlayer));
     if (giocatore == 2)
-        segni[c]->setFillColor(tk::bgr(kBluePlayer));
+        segni[c]->setFillColor(tk::bgr(ui::kBluePlayer));
     segni[c]->setAccessibleName(ui::markerName(int(giocatore)));
     segni[c]->show();
     risposte[c]->setEnabled(false); // the right sum stays in it
@@ -333,8 +337,8 @@ void Form1::speakCell(int c) {
     const tk::PicturePtr &shown = caselle[c]->picture();
     ui::CellLook look = ui::CellLook::Covered;
     if (shown && figureCarota[c] && shown == figureCarota[c]->picture())
-        look = segni[c]->fillColor() == tk::bgr(kBluePlayer) ? ui::CellLook::FoundByPlayer2
-                                                             : ui::CellLook::FoundByPlayer1;
+        look = segni[c]->fillColor() == tk::bgr(ui::kBluePlayer) ? ui::CellLook::FoundByPlayer2
+                                                                 : ui::CellLook::FoundByPlayer1;
     else if (shown && germogli[c] && shown == germogli[c]->picture())
         look = risposte[c]->isEnabled() ? ui::CellLook::Sprout : ui::CellLook::Wrong;
     else if (m_pickedBare[c])

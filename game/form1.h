@@ -4,6 +4,7 @@
 #include "toolkit/form.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 namespace tk {
@@ -26,7 +27,9 @@ namespace game {
 // loaded; creating it runs its load step, and a deal starts each match.
 class Form1 : public tk::Form {
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // `backToTitle` is what "INDIETRO" does: the screens it moves between
+    // are the program's, not the play screen's.
+    explicit Form1(std::function<void()> backToTitle = {}, QWidget *parent = nullptr);
     ~Form1() override;
 
     // -- State of the match (single precision, as the game has always kept it).
@@ -72,6 +75,7 @@ public:
     // -- Handlers, one per event, in the order the game's rules give their steps.
     void carote(); // deal a new match
     void esci();   // end the program at once
+    void indietro();       // back to the title screen
     void redBoxClicked();  // player 1 takes the turn
     void blueBoxClicked(); // player 2 takes the turn
     void cellClicked(int k);   // reveal
@@ -100,6 +104,7 @@ private:
     void speakCell(int c);
     void speakBoard();
 
+    std::function<void()> m_backToTitle;
     DealAttempts m_attempts;
     tk::GridCursor *m_board = nullptr;
     // Cells picked in this match without a carrot, for a screen reader: they

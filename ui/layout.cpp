@@ -95,6 +95,10 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
 
 } // namespace
 
+QString numbered(const char *kind, int number) {
+    return QString::fromLatin1(kind) + QString::number(number);
+}
+
 ScreenLayout fieldScreen(QString caption, std::uint32_t back) {
     return {.caption = std::move(caption),
             .width = 11880,

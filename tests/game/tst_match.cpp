@@ -13,6 +13,7 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
 #include "toolkit/units.h"
+#include "ui/layout.h"
 
 #include <QClipboard>
 #include <QPointer>
@@ -186,7 +187,8 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
         QCOMPARE(state(k), answersRight ? CellState::Found : CellState::Lost);
         QCOMPARE(form->segni[k]->isVisible(), answersRight);
         if (answersRight)
-            QCOMPARE(form->segni[k]->fillColor(), tk::bgr(player == 1 ? kRedPlayer : kBluePlayer));
+            QCOMPARE(form->segni[k]->fillColor(),
+                     tk::bgr(player == 1 ? ui::kRedPlayer : ui::kBluePlayer));
         QCOMPARE(form->conteggio, float(turn + 1));
     }
     QVERIFY(form->Picture40->printedLines().isEmpty());
@@ -201,7 +203,7 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
     for (int k = 1; k <= kCells; ++k) {
         if (!form->segni[k]->isVisible())
             continue;
-        (form->segni[k]->fillColor() == tk::bgr(kRedPlayer) ? red : blue) += 1;
+        (form->segni[k]->fillColor() == tk::bgr(ui::kRedPlayer) ? red : blue) += 1;
     }
     QCOMPARE(red, 3);
     QCOMPARE(blue, 1);
@@ -409,7 +411,7 @@ void MatchTest::markerTakesTheColourOfThePlayerAtTheRelease() {
     clickInto(form->risposte[k]); // ...player 2 answers, with the pen
     type(right(k));
     QCOMPARE(state(k), CellState::Found);
-    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(ui::kBluePlayer));
 }
 
 void MatchTest::matchEndsEitherWay_data() {
@@ -479,7 +481,7 @@ void MatchTest::cellsLeftOpenByTheEndStayOpenThroughCarote() {
     QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
     type(right(k));
     QCOMPARE(state(k), CellState::Found);
-    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(ui::kBluePlayer));
 }
 
 void MatchTest::musicFollowsTurnsAndJudgements_data() {
