@@ -56,7 +56,7 @@ struct EngineCore {
     Synth::DriverPtr driver;
     std::unique_ptr<PulseStream> stream;
     QString outputName;
-    std::set<FluidDeck *> decks;
+    std::set<FluidLoadedTune *> loadedTunes;
     QString soundFont;
     int sampleRate = 44100;
     bool outputWanted = false; // something plays, or its tail still sounds

@@ -73,9 +73,9 @@ void Engine::finish() {
             d->changed.wait(guard, [this] { return d->workerDone || d->inOutputCall; });
         }
         done = d->workerDone;
-        for (detail::FluidDeck *deck : d->decks)
-            detail::orphan(*deck);
-        d->decks.clear();
+        for (detail::FluidLoadedTune *loaded : d->loadedTunes)
+            detail::orphan(*loaded);
+        d->loadedTunes.clear();
         d->owner = nullptr;
     }
     if (done) {
@@ -113,16 +113,16 @@ void Engine::end() {
     // From here the render sends silence: the tune is cut at the next block.
     d->state = State::Ending;
     d->ending = true;
-    for (detail::FluidDeck *deck : d->decks)
-        detail::release(*deck);
+    for (detail::FluidLoadedTune *loaded : d->loadedTunes)
+        detail::release(*loaded);
     d->changed.notify_all();
 }
 
-std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *context,
-                                           std::function<void(quint64)> ended) {
+std::unique_ptr<detail::LoadedTune> Engine::load(const QByteArray &midi, QObject *context,
+                                                 std::function<void(quint64)> ended) {
     std::lock_guard guard(d->lock);
     if (d->state != State::Ready && d->state != State::OutputOpen) return nullptr;
-    return detail::loadDeck(*d, midi, context, std::move(ended));
+    return detail::loadTune(*d, midi, context, std::move(ended));
 }
 
 } // namespace music

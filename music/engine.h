@@ -25,11 +25,11 @@ namespace detail {
 // One tune loaded into the synthesizer. Created and driven on the GUI
 // thread; destroying it halts the tune and lets its held notes go. Once its
 // engine has gone, every call does nothing.
-class Deck {
+class LoadedTune {
 public:
-    virtual ~Deck() = default;
+    virtual ~LoadedTune() = default;
     // Starts (or restarts) the tune at `tick`. When playback reaches the end
-    // of the tune the engine calls the deck's `ended` with this generation, on
+    // of the tune the engine calls the tune's `ended` with this generation, on
     // the GUI thread, once per play.
     virtual void play(int tick, quint64 generation) = 0;
     virtual void stop() = 0;
@@ -38,7 +38,7 @@ public:
     virtual int position(int length) const = 0;
 };
 
-class FluidDeck;
+class FluidLoadedTune;
 struct EngineCore;
 
 // The length in ticks of a Standard MIDI File: the end of its longest track.
@@ -110,8 +110,8 @@ public:
     // Loads a tune into the synthesizer; nothing unless the engine is ready.
     // `ended` is delivered through `context`'s event queue, so it never
     // outlives `context`.
-    std::unique_ptr<detail::Deck> load(const QByteArray &midi, QObject *context,
-                                       std::function<void(quint64)> ended);
+    std::unique_ptr<detail::LoadedTune> load(const QByteArray &midi, QObject *context,
+                                             std::function<void(quint64)> ended);
 
     // Cuts the sound at once and lets the worker close the output; the
     // destructor does it too. Called as the event loop ends, so the worker

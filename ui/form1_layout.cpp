@@ -118,7 +118,7 @@ ScreenLayout makeForm1() {
     for (int number = game::kColumns + game::kRows; number >= 1; --number)
         c.push_back(header(number));
     c.push_back(picture("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
-    s.keyStops = {"Image41"};
+    s.addedTabStops = {"Image41"};
     s.spoken = form1Spoken();
     return s;
 }

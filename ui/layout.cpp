@@ -196,7 +196,7 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     for (const auto &[index, w] : tabbed)
         designed.push_back(w);
     std::vector<QWidget *> keyboardOnly;
-    for (const QString &name : layout.keyStops)
+    for (const QString &name : layout.addedTabStops)
         keyboardOnly.push_back(form.controlNamed(name));
     form.focusKeeper().setTabOrder(designed, keyboardOnly);
     form.focusKeeper().focusAtOpening();

@@ -58,7 +58,7 @@ struct ScreenLayout {
     std::vector<ControlRow> controls; // topmost first
     // Controls the design left to the mouse alone; the Tab key reaches them
     // after every designed stop, in this order.
-    std::vector<QString> keyStops = {};
+    std::vector<QString> addedTabStops = {};
     // Roles and names for a screen reader. A picture or an embedded object
     // without a row here is hidden from it.
     std::vector<SpokenRow> spoken = {};
