@@ -46,9 +46,15 @@ Form1::Form1(std::function<void()> backToTitle, QWidget *parent)
     Picture37 = control<tk::Box>(QStringLiteral("Picture37"));
     Picture38 = control<tk::Box>(QStringLiteral("Picture38"));
     Picture40 = control<tk::Box>(QStringLiteral("Picture40"));
+    for (int number = 1; number <= kBlankSource; ++number)
+        m_images[number] = control<tk::Image>(ui::numbered("Image", number));
     Image41 = image(41);
     for (int number = 1; number <= kColumns + kRows; ++number)
         headers[number] = control<tk::Label>(ui::numbered("Label", number));
+    for (int k = 1; k <= kCells; ++k) {
+        segni[k] = control<tk::Shape>(ui::numbered("Shape", k));
+        risposte[k] = control<tk::AnswerBox>(ui::numbered("Text", k));
+    }
 
     MMControl1 = makePlayer(this, "entreating.mid", false);
     MMControl2 = makePlayer(this, "corvello10.mid", false);
@@ -69,9 +75,8 @@ Form1::Form1(std::function<void()> backToTitle, QWidget *parent)
     for (int k = 1; k <= kCells; ++k) {
         image(k)->onClick = [this, k] { cellClicked(k); };
         image(k)->onMouseUp = [this](Qt::MouseButton) { cellReleased(); };
-        auto *box = control<tk::AnswerBox>(ui::numbered("Text", k));
-        box->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
-        box->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
+        risposte[k]->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
+        risposte[k]->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
     }
     onUnload = [this] { closePlayers(); };
 
@@ -87,9 +92,7 @@ Form1::Form1(std::function<void()> backToTitle, QWidget *parent)
 
 Form1::~Form1() = default;
 
-tk::Image *Form1::image(int number) const {
-    return control<tk::Image>(ui::numbered("Image", number));
-}
+tk::Image *Form1::image(int number) const { return m_images.at(number); }
 
 void Form1::load() {
     image(kBlankSource)->hide();
@@ -97,18 +100,14 @@ void Form1::load() {
         image(number)->hide();
     for (int k = 1; k <= kCells; ++k)
         caselleBis[k] = image(k);
-    for (int k = 1; k <= kCells; ++k) {
-        segni[k] = control<tk::Shape>(ui::numbered("Shape", k));
+    for (int k = 1; k <= kCells; ++k)
         segni[k]->hide();
-    }
     for (int k = 1; k <= kCells; ++k) {
         caselle[k] = image(k);
         caselle[k]->setEnabled(false);
     }
-    for (int k = 1; k <= kCells; ++k) {
-        risposte[k] = control<tk::AnswerBox>(ui::numbered("Text", k));
+    for (int k = 1; k <= kCells; ++k)
         risposte[k]->hide();
-    }
 }
 
 void Form1::carote() {

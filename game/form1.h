@@ -67,6 +67,8 @@ public:
     music::Player *MMControl3 = nullptr;
     music::Player *MMControl4 = nullptr;
 
+    // Image1..Image44: the cells, the hidden picture sources, the pictures
+    // around the board.
     tk::Image *image(int number) const;
 
     // The keyboard's highlight over the 24 cells.
@@ -105,6 +107,7 @@ private:
     void speakBoard();
 
     std::function<void()> m_backToTitle;
+    std::array<tk::Image *, kBlankSource + 1> m_images{};
     DealAttempts m_attempts;
     tk::GridCursor *m_board = nullptr;
     // Cells picked in this match without a carrot, for a screen reader: they

@@ -50,6 +50,12 @@ void Form::addControl(const QString &name, QWidget *control) {
 
 QWidget *Form::controlNamed(const QString &name) const { return m_controls.value(name); }
 
+std::logic_error Form::unbound(const QString &name, bool exists) {
+    const QString what = exists ? QStringLiteral("the control %1 is not of the kind expected")
+                               : QStringLiteral("the screen has no control named %1");
+    return std::logic_error(what.arg(name).toStdString());
+}
+
 void Form::place(QWidget *control, Placement placement) {
     applyPlacement(control, placement);
     m_placements.insert(control, std::move(placement));

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace tk {
 
@@ -57,9 +58,16 @@ public:
 
     // Controls are registered under the names the game uses for them.
     void addControl(const QString &name, QWidget *control);
-    QWidget *controlNamed(const QString &name) const;
+    QWidget *controlNamed(const QString &name) const; // nothing if there is none
+    // The control registered under `name`, which must be a T. Screens bind
+    // their controls with it as they are made, so that a name their layout
+    // lacks, or a control of another kind, stops the screen there, naming
+    // the control, instead of leaving a null pointer for the first handler
+    // that uses it. Throws std::logic_error.
     template <class T> T *control(const QString &name) const {
-        return dynamic_cast<T *>(controlNamed(name));
+        QWidget *found = controlNamed(name);
+        if (auto *wanted = dynamic_cast<T *>(found)) return wanted;
+        throw unbound(name, found != nullptr);
     }
     const QHash<QString, QWidget *> &controls() const { return m_controls; }
 
@@ -107,6 +115,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static std::logic_error unbound(const QString &name, bool exists);
     void applyPlacement(QWidget *control, const Placement &placement);
     void tellScreenReaderOfInput();
 

@@ -197,7 +197,7 @@ void build(tk::Form &form, const ScreenLayout &layout) {
         designed.push_back(w);
     std::vector<QWidget *> keyboardOnly;
     for (const QString &name : layout.addedTabStops)
-        keyboardOnly.push_back(form.controlNamed(name));
+        keyboardOnly.push_back(form.control<QWidget>(name));
     form.focusKeeper().setTabOrder(designed, keyboardOnly);
     form.focusKeeper().focusAtOpening();
 }
