@@ -278,8 +278,9 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
     QStringList releasesSeen; // the key's physical state at each reported release
     bool held = false;
     constexpr quint32 kScanCode = 12; // "3" on a PC keyboard under X11
-    tk::setKeyStateProbe(
-        [&](const QKeyEvent &e) { return held && e.nativeScanCode() == kScanCode; });
+    box->isKeyStillDown = [&](const QKeyEvent &e) {
+        return held && e.nativeScanCode() == kScanCode;
+    };
     box->onKeyPress = [&](int &) { ++presses; };
     box->onKeyUp = [&](int, Qt::KeyboardModifiers) { releasesSeen << (held ? "held" : "up"); };
     QVERIFY(showActive(&form));
@@ -299,7 +300,6 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
                     kScanCode, 0x33, 0, "3", repeat);
         QApplication::sendEvent(box, &e);
     }
-    tk::setKeyStateProbe({});
     QCOMPARE(presses, 4);
     QCOMPARE(releasesSeen, QStringList({"up"}));
 }
