@@ -28,7 +28,7 @@ Form2::Form2(Screens &screens) : m_screens(screens) {
     Label2->onClick = [this] { avanti(); };
     Image9->onClick = [this] { istruzioni(); };
     Command1->onClick = [this] { info(); };
-    Image7->onClick = [] { tk::endProgram(); };
+    Image7->onClick = [this] { m_screens.endProgram(); };
     // The tune must fall silent with the window, not when Qt gets round to
     // deleting it.
     onUnload = [this] {

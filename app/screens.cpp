@@ -26,7 +26,9 @@ Screens::~Screens() {
 
 game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
-    m_form1 = new game::Form1([this] { indietro(); });
+    m_form1 = new game::Form1({.random = m_random,
+                               .backToTitle = [this] { indietro(); },
+                               .endProgram = [this] { endProgram(); }});
     m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
     return m_form1;
@@ -103,7 +105,12 @@ void Screens::routeFrameClose(tk::Form &form) {
 
 void Screens::unloadEndingIfLast(tk::Form &form) {
     form.unload();
-    if (!anyLoaded()) tk::endProgram();
+    if (!anyLoaded()) endProgram();
+}
+
+void Screens::endProgram() {
+    m_ended = true;
+    tk::endProgram();
 }
 
 } // namespace app

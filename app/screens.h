@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/random.h"
 #include "toolkit/stage.h"
 
 #include <QPointer>
@@ -51,6 +52,11 @@ public:
     // "INDIETRO" on the play screen: back to the title screen and its tune.
     void indietro();
 
+    // Ends the program: every window disappears at once and no further
+    // handler of any screen runs.
+    void endProgram();
+    bool ended() const { return m_ended; }
+
 private:
     // A close through a window frame unloads the screen; when it was the last
     // one loaded, the program ends there rather than idling with no window.
@@ -64,6 +70,10 @@ private:
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;
     QPointer<Form4> m_form4;
+    // The generator the play screen deals from, for the whole run: the game
+    // draws every deal from a single stream, whichever play screen it is.
+    tk::Random m_random;
+    bool m_ended = false;
 };
 
 } // namespace app

@@ -32,7 +32,8 @@ void BM_DrawCarrotCells(benchmark::State &state) {
 }
 
 void BM_CaroteHandler(benchmark::State &state) {
-    game::Form1 form;
+    tk::Random random;
+    game::Form1 form({.random = random, .backToTitle = {}, .endProgram = {}});
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

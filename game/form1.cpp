@@ -37,8 +37,8 @@ music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
 
 } // namespace
 
-Form1::Form1(std::function<void()> backToTitle, QWidget *parent)
-    : tk::Form(parent), m_backToTitle(std::move(backToTitle)) {
+Form1::Form1(Surroundings surroundings, QWidget *parent)
+    : tk::Form(parent), m_surroundings(std::move(surroundings)) {
     ui::build(*this, ui::form1Layout());
 
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
@@ -128,7 +128,7 @@ void Form1::carote() {
         risposte[k]->setEnabled(true);
     }
 
-    tk::Random &random = tk::sharedRandom();
+    tk::Random &random = m_surroundings.random;
     m_attempts.columns = drawDistinct(random, colonne.data(), kColumns, kAddends);
     for (int c = 1; c <= kColumns; ++c)
         headers[c]->setCaption(numberText(colonne[c]));
@@ -150,10 +150,12 @@ void Form1::carote() {
     speakBoard();
 }
 
-void Form1::esci() { tk::endProgram(); }
+void Form1::esci() {
+    if (m_surroundings.endProgram) m_surroundings.endProgram();
+}
 
 void Form1::indietro() {
-    if (m_backToTitle) m_backToTitle();
+    if (m_surroundings.backToTitle) m_surroundings.backToTitle();
 }
 
 // -- Turns ------------------------------------------------------------------

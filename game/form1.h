@@ -9,6 +9,7 @@
 
 namespace tk {
 class AnswerBox;
+class Random;
 class Box;
 class GridCursor;
 class Image;
@@ -27,9 +28,16 @@ namespace game {
 // loaded; creating it runs its load step, and a deal starts each match.
 class Form1 : public tk::Form {
 public:
-    // `backToTitle` is what "INDIETRO" does: the screens it moves between
-    // are the program's, not the play screen's.
-    explicit Form1(std::function<void()> backToTitle = {}, QWidget *parent = nullptr);
+    // What the play screen takes from the program that shows it: the
+    // program's one generator, as the game draws every deal from a single
+    // stream, and where "INDIETRO" and "esci" lead, since the screens they
+    // move between are the program's.
+    struct Surroundings {
+        tk::Random &random;
+        std::function<void()> backToTitle;
+        std::function<void()> endProgram;
+    };
+    explicit Form1(Surroundings surroundings, QWidget *parent = nullptr);
     ~Form1() override;
 
     // -- State of the match (single precision, as the game has always kept it).
@@ -106,7 +114,7 @@ private:
     void speakCell(int c);
     void speakBoard();
 
-    std::function<void()> m_backToTitle;
+    Surroundings m_surroundings;
     std::array<tk::Image *, kBlankSource + 1> m_images{};
     DealAttempts m_attempts;
     tk::GridCursor *m_board = nullptr;

@@ -265,18 +265,11 @@ double zoomOf(const QWidget *control) {
     return screen ? screen->zoom() : 1.0;
 }
 
-namespace {
-bool g_ended = false;
-}
-
 void endProgram() {
-    g_ended = true;
     for (QWidget *w : QApplication::topLevelWidgets())
         w->hide();
     QCoreApplication::exit(0);
 }
 
-bool programEnded() { return g_ended; }
-void resetProgramEnded() { g_ended = false; }
 
 } // namespace tk

@@ -136,8 +136,5 @@ private:
 // Ends the program: every window disappears at once and no further handler
 // of any screen runs.
 void endProgram();
-// Whether endProgram() has been called in this run (tests ask).
-bool programEnded();
-void resetProgramEnded();
 
 } // namespace tk

@@ -60,7 +60,6 @@ private:
 void AccessibilityTest::initTestCase() { app::initialise(); }
 
 void AccessibilityTest::init() {
-    tk::resetProgramEnded();
     screens = new app::Screens;
 }
 

@@ -96,7 +96,6 @@ void MonkeyTest::monkey_data() {
 void MonkeyTest::start() {
     screens.reset();
     settle();
-    tk::resetProgramEnded();
     ++reach.starts;
     screens = std::make_unique<app::Screens>();
     // Run once more by CTest on a zoomed window, where every place and hit
@@ -184,7 +183,7 @@ void MonkeyTest::step(QRandomGenerator &random) {
 }
 
 QString MonkeyTest::checkInvariants() {
-    if (tk::programEnded()) {
+    if (screens->ended()) {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 return QStringLiteral("a window stayed visible after the end: %1").arg(w->objectName());

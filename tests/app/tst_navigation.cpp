@@ -98,7 +98,6 @@ private:
 void NavigationTest::initTestCase() { app::initialise(); }
 
 void NavigationTest::init() {
-    tk::resetProgramEnded();
     screens = std::make_unique<app::Screens>();
     app::startUp(*screens);
     QVERIFY(title());
@@ -216,7 +215,7 @@ void NavigationTest::everyMoveLeadsWhereItShould() {
 
     driver::actAll(*screens, before);
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     driver::actAll(*screens, action);
     QVERIFY(!QTest::currentTestFailed());
 
@@ -224,7 +223,7 @@ void NavigationTest::everyMoveLeadsWhereItShould() {
     QCOMPARE(driver::loadedScreens(*screens, true), visible);
     QCOMPARE(driver::openPlayers(*screens), players);
     QCOMPARE(title() ? (title()->inputEnabled() ? "yes" : "no") : "-", titleEnabled);
-    QCOMPARE(tk::programEnded(), ended);
+    QCOMPARE(screens->ended(), ended);
     QCOMPARE(driver::anyWindowVisible(), !ended);
 }
 
@@ -338,14 +337,14 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
     // Every control that would lead somewhere, keys, and a close from the frame.
     for (const QPoint &point : targets) {
         driver::clickAt(form2, point);
-        QVERIFY2(form2 && form2->isVisible() && !tk::programEnded(), "the title answered");
+        QVERIFY2(form2 && form2->isVisible() && !screens->ended(), "the title answered");
     }
     QTest::keyClick(driver::windowOf(form2), Qt::Key_Space);
     QTest::keyClick(driver::windowOf(form2), Qt::Key_Return);
     driver::closeThroughFrame(form2);
     QVERIFY2(form2 && form2->isVisible(), "the title closed");
 
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, false), QString("Form2 Form4"));
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2 Form4"));
     QCOMPARE(driver::openPlayers(*screens), QString());
@@ -362,7 +361,7 @@ void NavigationTest::closingTheInfoScreenThroughItsFrameIsOk() {
     QVERIFY(info);
     driver::closeThroughFrame(info);
 
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
     QCOMPARE(driver::loadedScreens(*screens, false), QString("Form2"));
     QVERIFY(title()->inputEnabled());
@@ -426,7 +425,7 @@ void NavigationTest::closingTheLastScreenThroughItsFrameEndsTheProgram() {
     QPointer<tk::Form> closing = form;
     driver::closeThroughFrame(form);
 
-    QVERIFY(tk::programEnded());
+    QVERIFY(screens->ended());
     QVERIFY(!closing); // unloaded, not left behind hidden
     QCOMPARE(driver::loadedScreens(*screens, false), QString());
     QCOMPARE(music::Player::openCount(), 0);

@@ -62,7 +62,6 @@ private:
 };
 
 void PreferencesTest::init() {
-    tk::resetProgramEnded();
     dir = std::make_unique<QTemporaryDir>();
     user = std::make_unique<QSettings>(dir->filePath("user.ini"), QSettings::IniFormat);
     school = std::make_unique<QSettings>(dir->filePath("school.ini"), QSettings::IniFormat);

@@ -81,7 +81,6 @@ QString textOf(tk::Form *form, const QString &control, const QString &property) 
 } // namespace
 
 void SideScreensTest::init() {
-    tk::resetProgramEnded();
     screens = std::make_unique<app::Screens>();
 }
 
@@ -468,7 +467,7 @@ void SideScreensTest::objectBoxIsDrawnAndInert() {
     driver::clickAt(instructions, ole->geometry().center());
     driver::clickAt(instructions, ole->geometry().center());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
 }
 
 void SideScreensTest::instructionsNameTheNumbersTheDealDraws() {

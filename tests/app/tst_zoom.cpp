@@ -144,7 +144,6 @@ private:
 };
 
 void ZoomTest::init() {
-    tk::resetProgramEnded();
     screens = std::make_unique<app::Screens>();
     if (!touchScreen) touchScreen = QTest::createTouchDevice();
 }
@@ -341,7 +340,7 @@ void ZoomTest::everyMoveKeepsOneWindowAndItsState() {
         }
     }
     driver::act(*screens, "esci");
-    QVERIFY(tk::programEnded());
+    QVERIFY(screens->ended());
     QVERIFY(!driver::anyWindowVisible());
 }
 
@@ -547,7 +546,7 @@ void ZoomTest::pressAndDragOffAControlDoesNothing() {
     QTest::touchEvent(window, touchScreen).move(0, to);
     QTest::touchEvent(window, touchScreen).release(0, to);
     settle();
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
 }
 

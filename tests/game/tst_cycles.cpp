@@ -3,6 +3,7 @@
 // and their tunes, a thousand deals. Memory must stay flat.
 #include "support/dependencies.h"
 #include "support/memory.h"
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -53,8 +54,9 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
     if (!music::testing::waitUntilReady())
         SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
-    auto cycle = [] {
-        QPointer<game::Form1> form = new game::Form1;
+    PlayScreenSurroundings surroundings;
+    auto cycle = [&surroundings] {
+        QPointer<game::Form1> form = new game::Form1(surroundings());
         form->show();
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -89,7 +91,8 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
 }
 
 void CyclesTest::dealsLeaveNothingBehind() {
-    game::Form1 form;
+    PlayScreenSurroundings surroundings;
+    game::Form1 form(surroundings());
     QVERIFY(showActive(&form));
     auto deal = [&] {
         form.Command1->setEnabled(true);

@@ -1,6 +1,7 @@
 // A match played through real input: mouse clicks through the window, keys
 // typed into whatever widget holds the focus, the queued Tab handled by the
 // event loop in between, as it happens at the table.
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -80,11 +81,12 @@ private:
     CellState state(int k) const;
     int enabledCells() const;
 
+    PlayScreenSurroundings surroundings;
     QPointer<Form1> form;
 };
 
 void MatchTest::init() {
-    form = new Form1;
+    form = new Form1(surroundings());
     QVERIFY(showActive(form));
 }
 

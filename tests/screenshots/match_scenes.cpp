@@ -6,6 +6,7 @@
 #include "toolkit/box.h"
 #include "toolkit/image.h"
 #include "toolkit/pushbutton.h"
+#include "toolkit/random.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +47,8 @@ struct Table {
 } // namespace
 
 void renderMatchScenes(const QString &dir) {
-    game::Form1 form;
+    tk::Random random;
+    game::Form1 form({.random = random, .backToTitle = {}, .endProgram = {}});
     form.showScreen();
     if (!QTest::qWaitForWindowActive(&form))
         return;

@@ -11,6 +11,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
+#include "toolkit/random.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +38,8 @@ int main(int argc, char *argv[]) {
     g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_dir);
 
-    auto *form1 = new game::Form1;
+    tk::Random random;
+    auto *form1 = new game::Form1({.random = random, .backToTitle = {}, .endProgram = {}});
     form1->showScreen();
     if (!QTest::qWaitForWindowExposed(form1))
         return 1;
