@@ -21,7 +21,7 @@ Form2::Form2(Screens &screens) : m_screens(screens) {
     Image9 = control<tk::Image>(QStringLiteral("Image9"));
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
 
-    MMControl1 = new music::Player(QStringLiteral("corvello20.mid"), this);
+    MMControl1 = new music::Player(QStringLiteral("corvello20.mid"), m_screens.players(), this);
     music::keepLooping(*MMControl1);
 
     Label1->onClick = [this] { avanti(); };

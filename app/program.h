@@ -4,6 +4,7 @@
 #include "app/preferences.h"
 #include "app/screens.h"
 #include "music/engine.h"
+#include "music/player.h"
 
 #include <QSettings>
 
@@ -30,7 +31,8 @@ private:
     QSettings m_settings; // the window's last state, per user
     QSettings m_school;   // the machine's defaults and locks
     Preferences m_preferences;
-    Screens m_screens;
+    music::Players m_players{&m_sound};
+    Screens m_screens{m_players};
 };
 
 } // namespace app

@@ -8,6 +8,9 @@
 namespace game {
 class Form1;
 }
+namespace music {
+class Players;
+}
 namespace tk {
 class Form;
 }
@@ -26,7 +29,8 @@ enum class Screen { Form1, Form2, Form3, Form4 };
 // gone. Handlers that move between screens go through here.
 class Screens {
 public:
-    Screens() = default;
+    // The screens' tune players are among `players`, which outlives them.
+    explicit Screens(music::Players &players);
     Screens(const Screens &) = delete;
     Screens &operator=(const Screens &) = delete;
     // Destroys the screens still loaded without running any of their steps:
@@ -49,6 +53,9 @@ public:
     // The one window of the title, play and instructions screens.
     tk::Stage &stage() { return m_stage; }
 
+    // What every tune player of every screen shares.
+    music::Players &players() { return m_players; }
+
     // "INDIETRO" on the play screen: back to the title screen and its tune.
     void indietro();
 
@@ -64,6 +71,7 @@ private:
     void routeFrameClose(tk::Form &form); // makes the frame's close do the above
     bool anyLoaded() const;
 
+    music::Players &m_players;
     // Declared first, so it outlives every screen it shows.
     tk::Stage m_stage;
     QPointer<game::Form1> m_form1;

@@ -28,8 +28,8 @@ constexpr int kBackspace = 8;
 
 int cellNumber(float value) { return static_cast<int>(value); }
 
-music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
-    auto *player = new music::Player(QString::fromLatin1(tune), owner);
+music::Player *makePlayer(music::Players &players, QObject *owner, const char *tune, bool loops) {
+    auto *player = new music::Player(QString::fromLatin1(tune), players, owner);
     if (loops)
         music::keepLooping(*player);
     return player;
@@ -56,10 +56,10 @@ Form1::Form1(Surroundings surroundings, QWidget *parent)
         risposte[k] = control<tk::AnswerBox>(ui::numbered("Text", k));
     }
 
-    MMControl1 = makePlayer(this, "entreating.mid", false);
-    MMControl2 = makePlayer(this, "corvello10.mid", false);
-    MMControl3 = makePlayer(this, "corvello18.mid", true);
-    MMControl4 = makePlayer(this, "corvello18.mid", true);
+    MMControl1 = makePlayer(m_surroundings.players, this, "entreating.mid", false);
+    MMControl2 = makePlayer(m_surroundings.players, this, "corvello10.mid", false);
+    MMControl3 = makePlayer(m_surroundings.players, this, "corvello18.mid", true);
+    MMControl4 = makePlayer(m_surroundings.players, this, "corvello18.mid", true);
 
     // When the focused control goes grey the focus waits on the status box,
     // the last stop before the answer boxes in tab order, where Enter and

@@ -20,6 +20,7 @@ class Shape;
 
 namespace music {
 class Player;
+class Players;
 }
 
 namespace game {
@@ -30,10 +31,11 @@ class Form1 : public tk::Form {
 public:
     // What the play screen takes from the program that shows it: the
     // program's one generator, as the game draws every deal from a single
-    // stream, and where "INDIETRO" and "esci" lead, since the screens they
-    // move between are the program's.
+    // stream, what its tune players sound through, and where "INDIETRO" and
+    // "esci" lead, since the screens they move between are the program's.
     struct Surroundings {
         tk::Random &random;
+        music::Players &players;
         std::function<void()> backToTitle;
         std::function<void()> endProgram;
     };

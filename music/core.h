@@ -83,4 +83,8 @@ private:
 // Shows every block that goes to the audio device (music/testing.h).
 void watchOutput(testing::OutputWatch watch);
 
+// The engine of the moment, while its owner keeps it; else nothing. The exit
+// hook and the tests' helpers (testing.h) look it up; nothing that plays does.
+Engine *engineOfTheMoment();
+
 } // namespace music::detail

@@ -18,6 +18,9 @@ namespace music {
 
 namespace {
 
+// The one engine of the moment, for the exit hook, which exit() calls with
+// nothing in hand, and the tests' helpers. Everything that plays is handed
+// its engine.
 Engine *g_current = nullptr;
 
 // How long an engine that goes waits for its worker to let go of the output.
@@ -46,7 +49,7 @@ Engine::Engine(Output output, QStringList soundFonts, Start start)
     // is ended before them; the log's category is made now, to outlast it.
     (void)lcMusic();
     static const bool hooked = std::atexit([] {
-                                   if (Engine *engine = Engine::current()) engine->finish();
+                                   if (Engine *engine = g_current) engine->finish();
                                }) == 0;
     Q_UNUSED(hooked);
     m_worker = std::thread([core = d] { core->run(); });
@@ -95,7 +98,7 @@ void Engine::beginLoading() {
     d->changed.notify_all();
 }
 
-Engine *Engine::current() { return g_current; }
+Engine *detail::engineOfTheMoment() { return g_current; }
 
 Engine::State Engine::state() const {
     std::lock_guard guard(d->lock);

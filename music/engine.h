@@ -1,8 +1,8 @@
 #pragma once
 
 // The sound engine behind the players: one synthesizer and one audio output
-// shared by the whole program. The program's main() owns the one engine for
-// as long as it runs; players find it through Engine::current() and stay
+// shared by the whole program. The program owns the one engine for as long
+// as it runs and hands it to its players (Players in player.h), which stay
 // silent while there is none. The synthesizer's own types stay inside
 // synth.cpp; the state machine is in core.h and core.cpp.
 
@@ -97,9 +97,6 @@ public:
     // Ends, then joins the worker; one stuck in a sound server that does not
     // answer is left to finish on its own after a short wait.
     ~Engine() override;
-
-    // The engine of the program, while its owner keeps it; else nothing.
-    static Engine *current();
 
     void beginLoading(); // for Start::Later; once is enough
 

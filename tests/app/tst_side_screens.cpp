@@ -48,6 +48,7 @@ private slots:
 
 private:
     tk::Form *open(Screen which);
+    music::Players players; // silent: no engine
     std::unique_ptr<app::Screens> screens;
 };
 
@@ -81,7 +82,7 @@ QString textOf(tk::Form *form, const QString &control, const QString &property) 
 } // namespace
 
 void SideScreensTest::init() {
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
 }
 
 void SideScreensTest::cleanup() {

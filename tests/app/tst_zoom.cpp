@@ -139,12 +139,14 @@ private:
     void start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences = nullptr);
     void tap(tk::Form *form, QPoint point);
 
+    music::Players players; // silent: no engine
+
     std::unique_ptr<app::Screens> screens;
     QPointingDevice *touchScreen = nullptr;
 };
 
 void ZoomTest::init() {
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     if (!touchScreen) touchScreen = QTest::createTouchDevice();
 }
 
@@ -417,7 +419,7 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
         screens.reset();
         settle();
     }
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     QSettings settings(file, QSettings::IniFormat);
     app::Preferences preferences(settings, school);
     start(false, std::nullopt, &preferences);

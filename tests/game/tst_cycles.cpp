@@ -54,7 +54,7 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
     if (!music::testing::waitUntilReady())
         SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
-    PlayScreenSurroundings surroundings;
+    PlayScreenSurroundings surroundings(&engine);
     auto cycle = [&surroundings] {
         QPointer<game::Form1> form = new game::Form1(surroundings());
         form->show();
@@ -71,7 +71,7 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
             // Moved on: the tune is in the synthesizer, not only in the player.
             QVERIFY(tune->position() > 0);
         }
-        QCOMPARE(music::Player::openCount(), 1);
+        QCOMPARE(surroundings.players.openCount(), 1);
         form->unload(); // while the second turn's tune sounds
         settle();
         QVERIFY(!form);
@@ -85,13 +85,13 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
         cycle();
         if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(surroundings.players.openCount(), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     report("1000 loads and unloads", before, residentBytes());
 }
 
 void CyclesTest::dealsLeaveNothingBehind() {
-    PlayScreenSurroundings surroundings;
+    PlayScreenSurroundings surroundings(&engine);
     game::Form1 form(surroundings());
     QVERIFY(showActive(&form));
     auto deal = [&] {

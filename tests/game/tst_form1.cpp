@@ -324,10 +324,10 @@ void Form1Test::unloadingSilencesThePlayersAtOnce() {
     form->MMControl3->open();
     form->MMControl3->play();
     QPointer<music::Player> player = form->MMControl3;
-    QVERIFY(music::Player::openCount() >= 1);
+    QVERIFY(surroundings.players.openCount() >= 1);
     form->unload();
     QVERIFY(!player);
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(surroundings.players.openCount(), 0);
     settle();
     QVERIFY(!form);
 }

@@ -517,7 +517,7 @@ void MatchTest::musicFollowsTurnsAndJudgements() {
         QCOMPARE(players[i]->isOpen(), i + 1 == playing);
         QCOMPARE(players[i]->isPlaying(), i + 1 == playing);
     }
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(surroundings.players.openCount(), 1);
 }
 
 void MatchTest::tuneCommandsCloseTheOthersBeforeOpening_data() {
@@ -550,21 +550,21 @@ void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
     const music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
                                       form->MMControl4};
     QStringList sent, overlaps;
-    music::Player::watchCommands([&](const music::Player &player, music::Player::Command c) {
+    surroundings.players.watchCommands([&](const music::Player &player, music::Player::Command c) {
         static const char *names[] = {"Open", "Play", "Stop", "Close"};
         const int number =
             int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
         sent << QStringLiteral("%1 %2").arg(number).arg(names[int(c)]);
         // At the moment a player opens, no other may be open.
         if (c == music::Player::Command::Open &&
-            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            surroundings.players.openCount() - (player.isOpen() ? 1 : 0) > 0)
             overlaps << sent.last();
     });
     if (step == "red") clickBox(form->Picture37);
     if (step == "blue") clickBox(form->Picture38);
     if (step == "right") type(right(k));
     if (step == "wrong") type(wrong(k));
-    music::Player::watchCommands({});
+    surroundings.players.watchCommands({});
     QCOMPARE(sent.join(", "), commands);
     QCOMPARE(overlaps, QStringList());
 }

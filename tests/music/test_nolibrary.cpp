@@ -55,7 +55,8 @@ private slots:
     // lands, nothing ends, and no output is opened, where a play on a
     // synthesizer would hold one open until the tune had sounded.
     void playersTakeEveryCommandInSilence() {
-        Player title(QStringLiteral("corvello20.mid"));
+        music::Players players(m_engine.get());
+        Player title(QStringLiteral("corvello20.mid"), players);
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();
@@ -67,15 +68,15 @@ private slots:
         title.stop();
         title.close();
 
-        Player turn(QStringLiteral("corvello18.mid"));
+        Player turn(QStringLiteral("corvello18.mid"), players);
         turn.open();
         turn.setFrom(0);
         turn.play();
         QCOMPARE(turn.position(), 0);
         QVERIFY(!music::testing::outputOpen());
-        QCOMPARE(Player::openCount(), 1);
+        QCOMPARE(players.openCount(), 1);
         turn.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
         QCOMPARE(notified.count(), 0);
         QCOMPARE(m_engine->state(), Engine::State::NoSynth);
     }
@@ -95,7 +96,8 @@ private slots:
         QFETCH(double, from);
         QFETCH(int, ends);
         QFETCH(double, playingAt);
-        Player title(QStringLiteral("corvello20.mid"));
+        music::Players players(m_engine.get());
+        Player title(QStringLiteral("corvello20.mid"), players);
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();
@@ -115,19 +117,20 @@ private slots:
     }
 
     void theEngineEndsCleanlyUnderOpenPlayers() {
-        Player survivor(QStringLiteral("entreating.mid"));
+        music::Players players(m_engine.get());
+        Player survivor(QStringLiteral("entreating.mid"), players);
         survivor.open();
         survivor.play();
         {
             const testsupport::HangGuard guard("the end of an engine without a synthesizer");
             m_engine.reset(); // joins the worker
         }
-        QCOMPARE(Engine::current(), nullptr);
+        QCOMPARE(music::testing::currentEngine(), nullptr);
         survivor.stop();
         survivor.play();
         QCOMPARE(survivor.position(), 0);
         survivor.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 
     // Offline, time moves only as a test renders it: with a synthesizer a
@@ -136,7 +139,8 @@ private slots:
     void anOfflineSecondIsSilentAndLeavesTheTuneWhereItWas() {
         startEngine(Engine::Output::Offline);
         if (QTest::currentTestFailed()) return;
-        Player title(QStringLiteral("corvello20.mid"));
+        music::Players players(m_engine.get());
+        Player title(QStringLiteral("corvello20.mid"), players);
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();

@@ -44,21 +44,23 @@ private slots:
         QFETCH(QString, commands);
         QFETCH(bool, open);
         QFETCH(bool, playing);
+        music::Players players(m_engine.get());
         {
-            Player player(QStringLiteral("corvello20.mid"));
+            Player player(QStringLiteral("corvello20.mid"), players);
             QSignalSpy notified(&player, &Player::notify);
             runCommands(player, commands);
             QCOMPARE(player.isOpen(), open);
             QCOMPARE(player.isPlaying(), playing);
-            QCOMPARE(Player::openCount(), open ? 1 : 0);
+            QCOMPARE(players.openCount(), open ? 1 : 0);
             QVERIFY(sound::tailLoudness(2.0, 2.0) == 0.0);
             QCOMPARE(notified.count(), 0);
         }
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 
     void aTuneStillHasItsLengthButStandsStill() {
-        Player player(QStringLiteral("corvello10.mid"));
+        music::Players players(m_engine.get());
+        Player player(QStringLiteral("corvello10.mid"), players);
         music::keepLooping(player);
         player.open();
         QVERIFY(player.length() > 0);

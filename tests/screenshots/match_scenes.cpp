@@ -2,6 +2,7 @@
 
 #include "game/deal.h"
 #include "game/form1.h"
+#include "music/player.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
@@ -48,7 +49,8 @@ struct Table {
 
 void renderMatchScenes(const QString &dir) {
     tk::Random random;
-    game::Form1 form({.random = random, .backToTitle = {}, .endProgram = {}});
+    music::Players players; // silent: no engine
+    game::Form1 form({.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
     form.showScreen();
     if (!QTest::qWaitForWindowActive(&form))
         return;
