@@ -48,6 +48,22 @@ void Form::addControl(const QString &name, QWidget *control) {
     control->setObjectName(name);
 }
 
+void Form::addControl(const QString &name, QWidget *control, ControlSetup setup) {
+    addControl(name, control);
+    // Before anything else: the first change of state makes Qt build the
+    // control's accessible interface, with the role it has then.
+    if (setup.unspoken) {
+        hideFromScreenReader(control);
+    } else {
+        if (setup.role != QAccessible::NoRole) setAccessibleRole(control, setup.role);
+        if (!setup.spokenName.isEmpty()) control->setAccessibleName(setup.spokenName);
+    }
+    place(control, std::move(setup.placement));
+    if (!setup.tip.isEmpty()) control->setToolTip(setup.tip);
+    if (!setup.enabled) control->setEnabled(false);
+    if (!setup.visible) control->setVisible(false);
+}
+
 QWidget *Form::controlNamed(const QString &name) const { return m_controls.value(name); }
 
 std::logic_error Form::unbound(const QString &name, bool exists) {

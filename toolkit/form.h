@@ -3,6 +3,7 @@
 #include "toolkit/picture.h"
 #include "toolkit/units.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QHash>
 #include <QPointer>
@@ -23,6 +24,20 @@ struct Placement {
     QRect twips;
     std::optional<FontSpec> font;
     std::function<QCursor(double zoom)> cursor;
+};
+
+// All a screen's layout says of a control besides its kind: where it stands,
+// what it tells a screen reader and a hovering mouse, and how it starts.
+struct ControlSetup {
+    Placement placement;
+    // For a screen reader: a role (NoRole: the control's own) and a name
+    // (empty: none), or, unspoken, nothing at all.
+    QAccessible::Role role = QAccessible::NoRole;
+    QString spokenName = {};
+    bool unspoken = false;
+    QString tip = {};
+    bool enabled = true;
+    bool visible = true;
 };
 
 // A screen: a fixed client area in twips with named controls, zoomed as a
@@ -58,6 +73,8 @@ public:
 
     // Controls are registered under the names the game uses for them.
     void addControl(const QString &name, QWidget *control);
+    // Registers a control and sets it up as its layout says, in one step.
+    void addControl(const QString &name, QWidget *control, ControlSetup setup);
     QWidget *controlNamed(const QString &name) const; // nothing if there is none
     // The control registered under `name`, which must be a T. Screens bind
     // their controls with it as they are made, so that a name their layout
