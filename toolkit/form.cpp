@@ -287,5 +287,4 @@ void endProgram() {
     QCoreApplication::exit(0);
 }
 
-
 } // namespace tk
