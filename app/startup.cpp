@@ -2,9 +2,9 @@
 
 #include "app/preferences.h"
 #include "app/screens.h"
-#include "music/player.h"
 #include "app/version.h"
 #include "music/engine.h"
+#include "music/player.h"
 #include "ui/assets/catalogue.h"
 #include "ui/layout.h"
 

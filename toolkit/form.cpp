@@ -68,7 +68,7 @@ QWidget *Form::controlNamed(const QString &name) const { return m_controls.value
 
 std::logic_error Form::unbound(const QString &name, bool exists) {
     const QString what = exists ? QStringLiteral("the control %1 is not of the kind expected")
-                               : QStringLiteral("the screen has no control named %1");
+                                : QStringLiteral("the screen has no control named %1");
     return std::logic_error(what.arg(name).toStdString());
 }
 

@@ -96,13 +96,12 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
 // What the row says of its control besides its kind, with the cursor and the
 // spoken words it names looked up.
 tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &spoken) {
-    tk::ControlSetup setup{
-        .placement = {.twips = QRect(row.left, row.top, row.width, row.height),
-                      .font = row.font,
-                      .cursor = {}},
-        .tip = row.tip,
-        .enabled = row.enabled,
-        .visible = row.visible};
+    tk::ControlSetup setup{.placement = {.twips = QRect(row.left, row.top, row.width, row.height),
+                                         .font = row.font,
+                                         .cursor = {}},
+                           .tip = row.tip,
+                           .enabled = row.enabled,
+                           .visible = row.visible};
     if (row.cursor)
         setup.placement.cursor = [id = *row.cursor](double zoom) {
             return assets::cursor(id, zoom);

@@ -60,9 +60,7 @@ private:
 
 void AccessibilityTest::initTestCase() { app::initialise(); }
 
-void AccessibilityTest::init() {
-    screens = new app::Screens(players);
-}
+void AccessibilityTest::init() { screens = new app::Screens(players); }
 
 void AccessibilityTest::cleanup() {
     delete screens;

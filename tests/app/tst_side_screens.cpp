@@ -81,9 +81,7 @@ QString textOf(tk::Form *form, const QString &control, const QString &property) 
 
 } // namespace
 
-void SideScreensTest::init() {
-    screens = std::make_unique<app::Screens>(players);
-}
+void SideScreensTest::init() { screens = std::make_unique<app::Screens>(players); }
 
 void SideScreensTest::cleanup() {
     screens.reset();

@@ -568,7 +568,7 @@ void ControlsTest::bindingAControlFailsNamingIt_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::newRow("misspelt") << "Lable1" << "the screen has no control named Lable1";
-    QTest::newRow("of another kind") << "Label1" << "the control Label1 is not of the kind expected";
+    QTest::newRow("another kind") << "Label1" << "the control Label1 is not of the kind expected";
 }
 
 void ControlsTest::bindingAControlFailsNamingIt() {
