@@ -21,14 +21,14 @@ Form2::Form2(Screens &screens) : m_screens(screens) {
     Image9 = control<tk::Image>(QStringLiteral("Image9"));
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
 
-    MMControl1 = new music::Player(QStringLiteral("corvello20.mid"), this);
+    MMControl1 = new music::Player(QStringLiteral("corvello20.mid"), m_screens.players(), this);
     music::keepLooping(*MMControl1);
 
     Label1->onClick = [this] { avanti(); };
     Label2->onClick = [this] { avanti(); };
     Image9->onClick = [this] { istruzioni(); };
     Command1->onClick = [this] { info(); };
-    Image7->onClick = [] { tk::endProgram(); };
+    Image7->onClick = [this] { m_screens.endProgram(); };
     // The tune must fall silent with the window, not when Qt gets round to
     // deleting it.
     onUnload = [this] {

@@ -15,7 +15,7 @@ Form3::Form3(Screens &screens) : m_screens(screens) {
     Image7 = control<tk::Image>(QStringLiteral("Image7"));
 
     Command2->onClick = [this] { gioca(); };
-    Image7->onClick = [] { tk::endProgram(); };
+    Image7->onClick = [this] { m_screens.endProgram(); };
 }
 
 Form3::~Form3() = default;

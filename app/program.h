@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "app/screens.h"
 #include "music/engine.h"
+#include "music/player.h"
 
 #include <QSettings>
 
@@ -12,8 +13,8 @@ namespace app {
 
 // The whole program as it runs for a child: the sound engine and its switch,
 // the settings that remember the window and the music, and the screens on
-// their stage, started as the command line asks. main() makes one; tests make one to play the game as it
-// is assembled, not a screen built alone.
+// their stage, started as the command line asks. main() makes one; tests
+// make one to play the game as it is assembled, not a screen built alone.
 class Program {
 public:
     explicit Program(const CommandLine &commandLine = {},
@@ -34,7 +35,8 @@ private:
     QSettings m_school;   // the machine's defaults and locks
     Preferences m_preferences;
     MusicSwitch m_music; // before the first tune plays
-    Screens m_screens;
+    music::Players m_players{&m_sound};
+    Screens m_screens{m_players};
 };
 
 } // namespace app

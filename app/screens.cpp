@@ -17,6 +17,8 @@ template <class F> F *loadedOrNull(const QPointer<F> &screen) {
 
 } // namespace
 
+Screens::Screens(music::Players &players) : m_players(players) {}
+
 Screens::~Screens() {
     delete m_form1.data();
     delete m_form2.data();
@@ -26,8 +28,10 @@ Screens::~Screens() {
 
 game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
-    m_form1 = new game::Form1;
-    m_form1->Image41->onClick = [this] { indietro(); };
+    m_form1 = new game::Form1({.random = m_random,
+                               .players = m_players,
+                               .backToTitle = [this] { indietro(); },
+                               .endProgram = [this] { endProgram(); }});
     m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
     return m_form1;
@@ -104,7 +108,12 @@ void Screens::routeFrameClose(tk::Form &form) {
 
 void Screens::unloadEndingIfLast(tk::Form &form) {
     form.unload();
-    if (!anyLoaded()) tk::endProgram();
+    if (!anyLoaded()) endProgram();
+}
+
+void Screens::endProgram() {
+    m_ended = true;
+    tk::endProgram();
 }
 
 } // namespace app

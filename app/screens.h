@@ -1,11 +1,15 @@
 #pragma once
 
+#include "toolkit/random.h"
 #include "toolkit/stage.h"
 
 #include <QPointer>
 
 namespace game {
 class Form1;
+}
+namespace music {
+class Players;
 }
 namespace tk {
 class Form;
@@ -25,7 +29,8 @@ enum class Screen { Form1, Form2, Form3, Form4 };
 // gone. Handlers that move between screens go through here.
 class Screens {
 public:
-    Screens() = default;
+    // The screens' tune players are among `players`, which outlives them.
+    explicit Screens(music::Players &players);
     Screens(const Screens &) = delete;
     Screens &operator=(const Screens &) = delete;
     // Destroys the screens still loaded without running any of their steps:
@@ -48,8 +53,16 @@ public:
     // The one window of the title, play and instructions screens.
     tk::Stage &stage() { return m_stage; }
 
+    // What every tune player of every screen shares.
+    music::Players &players() { return m_players; }
+
     // "INDIETRO" on the play screen: back to the title screen and its tune.
     void indietro();
+
+    // Ends the program: every window disappears at once and no further
+    // handler of any screen runs.
+    void endProgram();
+    bool ended() const { return m_ended; }
 
 private:
     // A close through a window frame unloads the screen; when it was the last
@@ -58,12 +71,17 @@ private:
     void routeFrameClose(tk::Form &form); // makes the frame's close do the above
     bool anyLoaded() const;
 
+    music::Players &m_players;
     // Declared first, so it outlives every screen it shows.
     tk::Stage m_stage;
     QPointer<game::Form1> m_form1;
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;
     QPointer<Form4> m_form4;
+    // The generator the play screen deals from, for the whole run: the game
+    // draws every deal from a single stream, whichever play screen it is.
+    tk::Random m_random;
+    bool m_ended = false;
 };
 
 } // namespace app

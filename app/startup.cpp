@@ -4,6 +4,7 @@
 #include "app/screens.h"
 #include "app/version.h"
 #include "music/engine.h"
+#include "music/player.h"
 #include "ui/assets/catalogue.h"
 #include "ui/layout.h"
 
@@ -52,12 +53,12 @@ void startUp(Screens &screens, const CommandLine &commandLine, Preferences *pref
     screens.stage().onZoom = drawAhead;
     // What the first frame does not need waits for it; a window that never
     // gets drawn (opened on a desktop out of sight) gets it all the same.
-    const auto afterFirstFrame = [done = std::make_shared<bool>(false)] {
+    const auto afterFirstFrame = [done = std::make_shared<bool>(false), &screens] {
         if (std::exchange(*done, true)) return;
         assets::firstFrameIsOut();
         // Loading the synthesizer while the window is built would hold the
         // window up: the title tune starts a moment after the window shows.
-        if (auto *engine = music::Engine::current()) engine->beginLoading();
+        if (auto *engine = screens.players().engine()) engine->beginLoading();
         // Drawn in four sizes, which the first frame can do without.
         QApplication::setWindowIcon(assets::programIcon());
     };

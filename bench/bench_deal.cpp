@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "game/deal.h"
 #include "game/form1.h"
+#include "music/player.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
 
@@ -32,7 +33,9 @@ void BM_DrawCarrotCells(benchmark::State &state) {
 }
 
 void BM_CaroteHandler(benchmark::State &state) {
-    game::Form1 form;
+    tk::Random random;
+    music::Players players; // silent: no engine
+    game::Form1 form({.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

@@ -123,7 +123,7 @@ public:
         };
         app::startUp(m_screens);
         m_target = m_screens.ifLoaded(app::Screen::Form2);
-        music::Engine *engine = music::Engine::current();
+        music::Engine *engine = m_players.engine();
         QObject::connect(engine, &music::Engine::started, [engine] {
             report("engine_ready", engine->state() != music::Engine::State::NoSynth);
         });
@@ -358,7 +358,7 @@ private:
         constexpr int kPlays = 11;
         if (tune == static_cast<int>(m_tunes.size())) return latencyOpen();
         if (done == kPlays) return latency(tune + 1, 0);
-        auto *player = new music::Player(m_tunes[tune]);
+        auto *player = new music::Player(m_tunes[tune], m_players);
         g_firstSound = 0;
         const long long t0 = nowNs();
         player->open();
@@ -386,8 +386,8 @@ private:
     // take back only a few milliseconds of what is queued, so its third block
     // is asked for only when that queued silence has run out.
     void latencyOpen() {
-        auto *title = new music::Player(m_tunes[0]);
-        auto *right = new music::Player(m_tunes[1]);
+        auto *title = new music::Player(m_tunes[0], m_players);
+        auto *right = new music::Player(m_tunes[1], m_players);
         title->open();
         music::keepLooping(*title);
         title->play();
@@ -420,7 +420,8 @@ private:
     }
 
     QString m_scenario;
-    app::Screens m_screens;
+    music::Players m_players{music::testing::currentEngine()};
+    app::Screens m_screens{m_players};
     bench::PaintWatch *m_watch = nullptr;
     QWidget *m_target = nullptr;
     std::function<void(long long)> m_onPaint;

@@ -7,6 +7,7 @@
 #include "app/screens.h"
 #include "app/startup.h"
 #include "game/form1.h"
+#include "music/player.h"
 #include "toolkit/image.h"
 #include "toolkit/stage.h"
 
@@ -117,11 +118,12 @@ int main(int argc, char *argv[]) {
     app::initialise();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     PaintWatch watch;
+    music::Players players; // silent: no engine
 
     // Memory of a window of the designed size, after a tour of the screens.
     long normalKb = 0, fullKb = 0;
     {
-        app::Screens screens;
+        app::Screens screens(players);
         app::startUp(screens, {.scale = 1.0});
         if (!QTest::qWaitForWindowExposed(&screens.stage())) return 1;
         settle(300);
@@ -135,7 +137,7 @@ int main(int argc, char *argv[]) {
 
     std::vector<double> f11, floorF11, firstSwitch, laterSwitch;
     for (int run = 0; run < runs; ++run) {
-        app::Screens screens;
+        app::Screens screens(players);
         app::startUp(screens, {.scale = 1.0});
         tk::Stage &stage = screens.stage();
         if (!QTest::qWaitForWindowExposed(&stage)) return 1;

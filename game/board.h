@@ -18,10 +18,6 @@ inline constexpr int kSproutSources = 24;
 inline constexpr int kCarrotSources = 30;
 inline constexpr int kBlankSource = 44;
 
-// Marker and player box colours, 0x00BBGGRR.
-inline constexpr unsigned kRedPlayer = 0x000000FF;
-inline constexpr unsigned kBluePlayer = 0x00FF0000;
-
 template <int N> using Table = std::array<float, N + 1>;
 
 // Cell k = 6 * (row - 1) + column.

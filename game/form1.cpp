@@ -28,12 +28,8 @@ constexpr int kBackspace = 8;
 
 int cellNumber(float value) { return static_cast<int>(value); }
 
-QString named(const char *kind, int number) {
-    return QString::fromLatin1(kind) + QString::number(number);
-}
-
-music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
-    auto *player = new music::Player(QString::fromLatin1(tune), owner);
+music::Player *makePlayer(music::Players &players, QObject *owner, const char *tune, bool loops) {
+    auto *player = new music::Player(QString::fromLatin1(tune), players, owner);
     if (loops)
         music::keepLooping(*player);
     return player;
@@ -41,7 +37,8 @@ music::Player *makePlayer(QObject *owner, const char *tune, bool loops) {
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : tk::Form(parent) {
+Form1::Form1(Surroundings surroundings, QWidget *parent)
+    : tk::Form(parent), m_surroundings(std::move(surroundings)) {
     ui::build(*this, ui::form1Layout());
 
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
@@ -49,14 +46,20 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
     Picture37 = control<tk::Box>(QStringLiteral("Picture37"));
     Picture38 = control<tk::Box>(QStringLiteral("Picture38"));
     Picture40 = control<tk::Box>(QStringLiteral("Picture40"));
+    for (int number = 1; number <= kBlankSource; ++number)
+        m_images[number] = control<tk::Image>(ui::numbered("Image", number));
     Image41 = image(41);
     for (int number = 1; number <= kColumns + kRows; ++number)
-        headers[number] = control<tk::Label>(named("Label", number));
+        headers[number] = control<tk::Label>(ui::numbered("Label", number));
+    for (int k = 1; k <= kCells; ++k) {
+        segni[k] = control<tk::Shape>(ui::numbered("Shape", k));
+        risposte[k] = control<tk::AnswerBox>(ui::numbered("Text", k));
+    }
 
-    MMControl1 = makePlayer(this, "entreating.mid", false);
-    MMControl2 = makePlayer(this, "corvello10.mid", false);
-    MMControl3 = makePlayer(this, "corvello18.mid", true);
-    MMControl4 = makePlayer(this, "corvello18.mid", true);
+    MMControl1 = makePlayer(m_surroundings.players, this, "entreating.mid", false);
+    MMControl2 = makePlayer(m_surroundings.players, this, "corvello10.mid", false);
+    MMControl3 = makePlayer(m_surroundings.players, this, "corvello18.mid", true);
+    MMControl4 = makePlayer(m_surroundings.players, this, "corvello18.mid", true);
 
     // When the focused control goes grey the focus waits on the status box,
     // the last stop before the answer boxes in tab order, where Enter and
@@ -66,14 +69,14 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
 
     Command1->onClick = [this] { carote(); };
     Command2->onClick = [this] { esci(); };
+    Image41->onClick = [this] { indietro(); };
     Picture37->onClick = [this] { redBoxClicked(); };
     Picture38->onClick = [this] { blueBoxClicked(); };
     for (int k = 1; k <= kCells; ++k) {
         image(k)->onClick = [this, k] { cellClicked(k); };
         image(k)->onMouseUp = [this](Qt::MouseButton) { cellReleased(); };
-        auto *box = control<tk::AnswerBox>(named("Text", k));
-        box->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
-        box->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
+        risposte[k]->onKeyPress = [this, k](int &code) { answerKeyPressed(k, code); };
+        risposte[k]->onKeyUp = [this, k](int, Qt::KeyboardModifiers) { answerKeyReleased(k); };
     }
     onUnload = [this] { closePlayers(); };
 
@@ -89,7 +92,7 @@ Form1::Form1(QWidget *parent) : tk::Form(parent) {
 
 Form1::~Form1() = default;
 
-tk::Image *Form1::image(int number) const { return control<tk::Image>(named("Image", number)); }
+tk::Image *Form1::image(int number) const { return m_images.at(number); }
 
 void Form1::load() {
     image(kBlankSource)->hide();
@@ -97,18 +100,14 @@ void Form1::load() {
         image(number)->hide();
     for (int k = 1; k <= kCells; ++k)
         caselleBis[k] = image(k);
-    for (int k = 1; k <= kCells; ++k) {
-        segni[k] = control<tk::Shape>(named("Shape", k));
+    for (int k = 1; k <= kCells; ++k)
         segni[k]->hide();
-    }
     for (int k = 1; k <= kCells; ++k) {
         caselle[k] = image(k);
         caselle[k]->setEnabled(false);
     }
-    for (int k = 1; k <= kCells; ++k) {
-        risposte[k] = control<tk::AnswerBox>(named("Text", k));
+    for (int k = 1; k <= kCells; ++k)
         risposte[k]->hide();
-    }
 }
 
 void Form1::carote() {
@@ -129,7 +128,7 @@ void Form1::carote() {
         risposte[k]->setEnabled(true);
     }
 
-    tk::Random &random = tk::sharedRandom();
+    tk::Random &random = m_surroundings.random;
     m_attempts.columns = drawDistinct(random, colonne.data(), kColumns, kAddends);
     for (int c = 1; c <= kColumns; ++c)
         headers[c]->setCaption(numberText(colonne[c]));
@@ -151,7 +150,13 @@ void Form1::carote() {
     speakBoard();
 }
 
-void Form1::esci() { tk::endProgram(); }
+void Form1::esci() {
+    if (m_surroundings.endProgram) m_surroundings.endProgram();
+}
+
+void Form1::indietro() {
+    if (m_surroundings.backToTitle) m_surroundings.backToTitle();
+}
 
 // -- Turns ------------------------------------------------------------------
 
@@ -306,9 +311,9 @@ void Form1::rightAnswer(int c, int carrot) {
     caselleBis[c]->setPicture(figureCarota[cellNumber(posizioniCopia[carrot])]->picture());
     switchMusic({MMControl3, MMControl4, MMControl1}, MMControl2);
     if (giocatore == 1)
-        segni[c]->setFillColor(tk::bgr(kRedPlayer));
+        segni[c]->setFillColor(tk::bgr(ui::kRedPlayer));
     if (giocatore == 2)
-        segni[c]->setFillColor(tk::bgr(kBluePlayer));
+        segni[c]->setFillColor(tk::bgr(ui::kBluePlayer));
     segni[c]->setAccessibleName(ui::markerName(int(giocatore)));
     segni[c]->show();
     risposte[c]->setEnabled(false); // the right sum stays in it
@@ -333,8 +338,8 @@ void Form1::speakCell(int c) {
     const tk::PicturePtr &shown = caselle[c]->picture();
     ui::CellLook look = ui::CellLook::Covered;
     if (shown && figureCarota[c] && shown == figureCarota[c]->picture())
-        look = segni[c]->fillColor() == tk::bgr(kBluePlayer) ? ui::CellLook::FoundByPlayer2
-                                                             : ui::CellLook::FoundByPlayer1;
+        look = segni[c]->fillColor() == tk::bgr(ui::kBluePlayer) ? ui::CellLook::FoundByPlayer2
+                                                                 : ui::CellLook::FoundByPlayer1;
     else if (shown && germogli[c] && shown == germogli[c]->picture())
         look = risposte[c]->isEnabled() ? ui::CellLook::Sprout : ui::CellLook::Wrong;
     else if (m_pickedBare[c])

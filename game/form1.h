@@ -4,10 +4,12 @@
 #include "toolkit/form.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 namespace tk {
 class AnswerBox;
+class Random;
 class Box;
 class GridCursor;
 class Image;
@@ -18,6 +20,7 @@ class Shape;
 
 namespace music {
 class Player;
+class Players;
 }
 
 namespace game {
@@ -26,7 +29,17 @@ namespace game {
 // loaded; creating it runs its load step, and a deal starts each match.
 class Form1 : public tk::Form {
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // What the play screen takes from the program that shows it: the
+    // program's one generator, as the game draws every deal from a single
+    // stream, what its tune players sound through, and where "INDIETRO" and
+    // "esci" lead, since the screens they move between are the program's.
+    struct Surroundings {
+        tk::Random &random;
+        music::Players &players;
+        std::function<void()> backToTitle;
+        std::function<void()> endProgram;
+    };
+    explicit Form1(Surroundings surroundings, QWidget *parent = nullptr);
     ~Form1() override;
 
     // -- State of the match (single precision, as the game has always kept it).
@@ -64,6 +77,8 @@ public:
     music::Player *MMControl3 = nullptr;
     music::Player *MMControl4 = nullptr;
 
+    // Image1..Image44: the cells, the hidden picture sources, the pictures
+    // around the board.
     tk::Image *image(int number) const;
 
     // The keyboard's highlight over the 24 cells.
@@ -72,6 +87,7 @@ public:
     // -- Handlers, one per event, in the order the game's rules give their steps.
     void carote(); // deal a new match
     void esci();   // end the program at once
+    void indietro();       // back to the title screen
     void redBoxClicked();  // player 1 takes the turn
     void blueBoxClicked(); // player 2 takes the turn
     void cellClicked(int k);   // reveal
@@ -100,6 +116,8 @@ private:
     void speakCell(int c);
     void speakBoard();
 
+    Surroundings m_surroundings;
+    std::array<tk::Image *, kBlankSource + 1> m_images{};
     DealAttempts m_attempts;
     tk::GridCursor *m_board = nullptr;
     // Cells picked in this match without a carrot, for a screen reader: they

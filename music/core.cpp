@@ -289,8 +289,8 @@ void EngineCore::keepTime() {
 // With the lock held: whatever the players loaded is let go with the
 // synthesizer and its SoundFont.
 void EngineCore::becomeSilent() {
-    for (FluidDeck *deck : decks)
-        release(*deck);
+    for (FluidLoadedTune *loaded : loadedTunes)
+        release(*loaded);
     synth.reset();
     outputName.clear();
     outputWanted = false;
@@ -314,8 +314,8 @@ void EngineCore::renderLocked(int len, float *left, float *right) {
 
     // Voices that are let go may ring on far below hearing for seconds; what
     // counts is what comes out.
-    bool quiet = std::none_of(decks.begin(), decks.end(),
-                              [](const FluidDeck *deck) { return sounding(*deck); });
+    bool quiet = std::none_of(loadedTunes.begin(), loadedTunes.end(),
+                              [](const FluidLoadedTune *loaded) { return sounding(*loaded); });
     for (int i = 0; quiet && i < len; ++i)
         quiet = std::fabs(left[i]) < kInaudible && std::fabs(right[i]) < kInaudible;
     quietFrames = quiet ? quietFrames + len : 0;

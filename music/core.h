@@ -56,7 +56,7 @@ struct EngineCore {
     Synth::DriverPtr driver;
     std::unique_ptr<PulseStream> stream;
     QString outputName;
-    std::set<FluidDeck *> decks;
+    std::set<FluidLoadedTune *> loadedTunes;
     QString soundFont;
     int sampleRate = 44100;
     bool outputWanted = false; // something plays, or its tail still sounds
@@ -91,5 +91,9 @@ private:
 
 // Shows every block that goes to the audio device (music/testing.h).
 void watchOutput(testing::OutputWatch watch);
+
+// The engine of the moment, while its owner keeps it; else nothing. The exit
+// hook and the tests' helpers (testing.h) look it up; nothing that plays does.
+Engine *engineOfTheMoment();
 
 } // namespace music::detail

@@ -19,6 +19,9 @@ namespace music {
 
 namespace {
 
+// The one engine of the moment, for the exit hook, which exit() calls with
+// nothing in hand, and the tests' helpers. Everything that plays is handed
+// its engine.
 Engine *g_current = nullptr;
 
 // How long an engine that goes waits for its worker to let go of the output.
@@ -47,7 +50,7 @@ Engine::Engine(Output output, QStringList soundFonts, Start start)
     // is ended before them; the log's category is made now, to outlast it.
     (void)lcMusic();
     static const bool hooked = std::atexit([] {
-                                   if (Engine *engine = Engine::current()) engine->finish();
+                                   if (Engine *engine = g_current) engine->finish();
                                }) == 0;
     Q_UNUSED(hooked);
     m_worker = std::thread([core = d] { core->run(); });
@@ -74,9 +77,9 @@ void Engine::finish() {
             d->changed.wait(guard, [this] { return d->workerDone || d->inOutputCall; });
         }
         done = d->workerDone;
-        for (detail::FluidDeck *deck : d->decks)
-            detail::orphan(*deck);
-        d->decks.clear();
+        for (detail::FluidLoadedTune *loaded : d->loadedTunes)
+            detail::orphan(*loaded);
+        d->loadedTunes.clear();
         d->owner = nullptr;
     }
     if (done) {
@@ -96,7 +99,7 @@ void Engine::beginLoading() {
     d->changed.notify_all();
 }
 
-Engine *Engine::current() { return g_current; }
+Engine *detail::engineOfTheMoment() { return g_current; }
 
 Engine::State Engine::state() const {
     std::lock_guard guard(d->lock);
@@ -128,16 +131,16 @@ void Engine::end() {
     // From here the render sends silence: the tune is cut at the next block.
     d->state = State::Ending;
     d->ending = true;
-    for (detail::FluidDeck *deck : d->decks)
-        detail::release(*deck);
+    for (detail::FluidLoadedTune *loaded : d->loadedTunes)
+        detail::release(*loaded);
     d->changed.notify_all();
 }
 
-std::unique_ptr<detail::Deck> Engine::load(const QByteArray &midi, QObject *context,
-                                           std::function<void(quint64)> ended) {
+std::unique_ptr<detail::LoadedTune> Engine::load(const QByteArray &midi, QObject *context,
+                                                 std::function<void(quint64)> ended) {
     std::lock_guard guard(d->lock);
     if (d->state != State::Ready && d->state != State::OutputOpen) return nullptr;
-    return detail::loadDeck(*d, midi, context, std::move(ended));
+    return detail::loadTune(*d, midi, context, std::move(ended));
 }
 
 } // namespace music

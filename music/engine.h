@@ -1,8 +1,8 @@
 #pragma once
 
 // The sound engine behind the players: one synthesizer and one audio output
-// shared by the whole program. The program's main() owns the one engine for
-// as long as it runs; players find it through Engine::current() and stay
+// shared by the whole program. The program owns the one engine for as long
+// as it runs and hands it to its players (Players in player.h), which stay
 // silent while there is none. The synthesizer's own types stay inside
 // synth.cpp; the state machine is in core.h and core.cpp.
 
@@ -25,11 +25,11 @@ namespace detail {
 // One tune loaded into the synthesizer. Created and driven on the GUI
 // thread; destroying it halts the tune and lets its held notes go. Once its
 // engine has gone, every call does nothing.
-class Deck {
+class LoadedTune {
 public:
-    virtual ~Deck() = default;
+    virtual ~LoadedTune() = default;
     // Starts (or restarts) the tune at `tick`. When playback reaches the end
-    // of the tune the engine calls the deck's `ended` with this generation, on
+    // of the tune the engine calls the tune's `ended` with this generation, on
     // the GUI thread, once per play.
     virtual void play(int tick, quint64 generation) = 0;
     virtual void stop() = 0;
@@ -38,7 +38,7 @@ public:
     virtual int position(int length) const = 0;
 };
 
-class FluidDeck;
+class FluidLoadedTune;
 struct EngineCore;
 
 // The length in ticks of a Standard MIDI File: the end of its longest track.
@@ -98,9 +98,6 @@ public:
     // answer is left to finish on its own after a short wait.
     ~Engine() override;
 
-    // The engine of the program, while its owner keeps it; else nothing.
-    static Engine *current();
-
     void beginLoading(); // for Start::Later; once is enough
 
     State state() const;
@@ -110,8 +107,8 @@ public:
     // Loads a tune into the synthesizer; nothing unless the engine is ready.
     // `ended` is delivered through `context`'s event queue, so it never
     // outlives `context`.
-    std::unique_ptr<detail::Deck> load(const QByteArray &midi, QObject *context,
-                                       std::function<void(quint64)> ended);
+    std::unique_ptr<detail::LoadedTune> load(const QByteArray &midi, QObject *context,
+                                             std::function<void(quint64)> ended);
 
     // How loud the music comes out, from 0 (silent) to 1 (as the synthesizer
     // renders it), from the next audio block on. The tunes go on silently

@@ -19,28 +19,31 @@ static void initTunes() {
 
 namespace music {
 
-namespace {
-int g_openCount = 0;
-std::function<void(const Player &, Player::Command)> g_watcher;
-int g_commandDepth = 0;
+Players::Players(Engine *engine) : m_engine(engine) {}
 
-// Reports a command given from outside, not the ones it runs itself.
-struct Reported {
-    Reported(const Player &player, Player::Command command) {
-        if (g_commandDepth++ == 0 && g_watcher) g_watcher(player, command);
-    }
-    ~Reported() { --g_commandDepth; }
-    Reported(const Reported &) = delete;
-    Reported &operator=(const Reported &) = delete;
-};
-} // namespace
+Players::~Players() = default;
 
-void Player::watchCommands(std::function<void(const Player &, Command)> watcher) {
-    g_watcher = std::move(watcher);
-}
+Engine *Players::engine() const { return m_engine; }
 
 struct Player::Impl {
+    // Reports a command given from outside, not the ones it runs itself.
+    struct ReportIfFromOutside {
+        ReportIfFromOutside(const Player &player, Player::Command command)
+            : players(player.d->players) {
+            if (players.m_commandDepth++ == 0 && players.m_watcher)
+                players.m_watcher(player, command);
+        }
+        ~ReportIfFromOutside() { --players.m_commandDepth; }
+        ReportIfFromOutside(const ReportIfFromOutside &) = delete;
+        ReportIfFromOutside &operator=(const ReportIfFromOutside &) = delete;
+        Players &players;
+    };
+
+    Impl(Player *q, Players &players, QString tune)
+        : q(q), players(players), tune(std::move(tune)) {}
+
     Player *q;
+    Players &players;
     QString tune;
     bool open = false;
     bool playing = false;
@@ -51,7 +54,7 @@ struct Player::Impl {
     int rest = 0;            // position while not playing
     int start = 0;           // where the current play began
     quint64 generation = 0;  // tells a current end from a stale one
-    std::unique_ptr<detail::Deck> deck;
+    std::unique_ptr<detail::LoadedTune> loaded;
 
     void readTune() {
         if (read) return;
@@ -69,12 +72,12 @@ struct Player::Impl {
 
     // Brings the sound in line with the commands given so far; a no-op until
     // the engine is ready, and for good when there is nothing to hear.
-    void realise() {
-        if (!open || midi.isEmpty() || deck) return;
-        Engine *engine = Engine::current();
+    void loadIntoEngine() {
+        if (!open || midi.isEmpty() || loaded) return;
+        Engine *engine = players.engine();
         if (!engine) return;
-        deck = engine->load(midi, q, [this](quint64 g) { ended(g); });
-        if (deck && playing) deck->play(start, generation);
+        loaded = engine->load(midi, q, [this](quint64 g) { ended(g); });
+        if (loaded && playing) loaded->play(start, generation);
     }
 
     void ended(quint64 g) {
@@ -88,23 +91,22 @@ struct Player::Impl {
 
     int position() const {
         if (!playing) return rest;
-        return deck ? deck->position(length) : start;
+        return loaded ? loaded->position(length) : start;
     }
 };
 
-Player::Player(QString tune, QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {
-    d->q = this;
-    d->tune = std::move(tune);
+Player::Player(QString tune, Players &players, QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>(this, players, std::move(tune))) {
     // Commands given while the engine loads are carried out once it has; the
     // connection goes away with the player or the engine.
-    if (Engine *engine = Engine::current())
-        connect(engine, &Engine::started, this, [this] { d->realise(); });
+    if (Engine *engine = players.engine())
+        connect(engine, &Engine::started, this, [this] { d->loadIntoEngine(); });
 }
 
 Player::~Player() { close(); }
 
 void Player::open() {
-    const Reported reported(*this, Command::Open);
+    const Impl::ReportIfFromOutside report(*this, Command::Open);
     if (d->open) {
         // Already open: back to ready, at the beginning, silent.
         stop();
@@ -117,12 +119,12 @@ void Player::open() {
     d->playing = false;
     d->rest = 0;
     d->from.reset();
-    ++g_openCount;
-    d->realise();
+    ++d->players.m_openCount;
+    d->loadIntoEngine();
 }
 
 void Player::play() {
-    const Reported reported(*this, Command::Play);
+    const Impl::ReportIfFromOutside report(*this, Command::Play);
     if (!d->open) return;
     const int here = d->playing ? d->position() : d->rest;
     if (d->playing && !d->from && here < d->length) return; // already under way
@@ -136,27 +138,27 @@ void Player::play() {
         d->postEnd();
         return;
     }
-    if (d->deck) d->deck->play(start, d->generation);
+    if (d->loaded) d->loaded->play(start, d->generation);
 }
 
 void Player::stop() {
-    const Reported reported(*this, Command::Stop);
+    const Impl::ReportIfFromOutside report(*this, Command::Stop);
     if (!d->open) return;
     if (d->playing) d->rest = d->position();
     d->playing = false;
     ++d->generation;
-    if (d->deck) d->deck->stop();
+    if (d->loaded) d->loaded->stop();
 }
 
 void Player::close() {
-    const Reported reported(*this, Command::Close);
+    const Impl::ReportIfFromOutside report(*this, Command::Close);
     if (!d->open) return;
     stop();
-    d->deck.reset();
+    d->loaded.reset();
     d->open = false;
     d->from.reset();
     d->rest = 0;
-    --g_openCount;
+    --d->players.m_openCount;
 }
 
 int Player::position() const { return d->open ? d->position() : 0; }
@@ -170,8 +172,6 @@ bool Player::isOpen() const { return d->open; }
 bool Player::isPlaying() const { return d->playing; }
 
 const QString &Player::tune() const { return d->tune; }
-
-int Player::openCount() { return g_openCount; }
 
 void keepLooping(Player &player) {
     QObject::connect(&player, &Player::notify, &player, [&player](int) {

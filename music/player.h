@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 namespace music {
+
+class Engine;
+class Players;
 
 // A hidden tune player with one fixed tune, driven like a tape deck by four
 // commands. No command ever fails or reports: without a sound engine, a sound
@@ -16,8 +20,8 @@ class Player : public QObject {
     Q_OBJECT
 public:
     // `tune` is a file name such as "corvello20.mid"; where tunes live is the
-    // player's business, not the caller's.
-    explicit Player(QString tune, QObject *parent = nullptr);
+    // player's business, not the caller's. `players` outlives the player.
+    Player(QString tune, Players &players, QObject *parent = nullptr);
     ~Player() override; // silences and releases the tune
 
     void open();  // ready the tune; on an open player it stays ready
@@ -35,14 +39,7 @@ public:
     bool isPlaying() const;
     const QString &tune() const;
 
-    // How many players are open right now, across the whole program.
-    static int openCount();
-
-    // Every command given to any player, in the order given, before it acts
-    // (tests record the sequence). A command that another runs on its own
-    // behalf is not reported. An empty function stops the reports.
     enum class Command { Open, Play, Stop, Close };
-    static void watchCommands(std::function<void(const Player &, Command)> watcher);
 
     // The code notify() carries when playback has reached the end.
     static constexpr int endOfTune = 1;
@@ -55,6 +52,38 @@ signals:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// The players of one program: the engine they sound through, how many of
+// them are open, and who watches the commands they are given. The program
+// owns one beside its engine and hands it to its screens.
+class Players {
+public:
+    // Without an engine, or once it has gone, the players stay silent.
+    explicit Players(Engine *engine = nullptr);
+    ~Players();
+    Players(const Players &) = delete;
+    Players &operator=(const Players &) = delete;
+
+    Engine *engine() const;
+
+    // How many of these players are open right now.
+    int openCount() const { return m_openCount; }
+
+    // Every command given to any of these players, in the order given,
+    // before it acts (tests record the sequence). A command that another
+    // runs on its own behalf is not reported. An empty function stops the
+    // reports.
+    using Watcher = std::function<void(const Player &, Player::Command)>;
+    void watchCommands(Watcher watcher) { m_watcher = std::move(watcher); }
+
+private:
+    friend class Player;
+
+    QPointer<Engine> m_engine;
+    int m_openCount = 0;
+    Watcher m_watcher;
+    int m_commandDepth = 0; // commands under way, the outermost given from outside
 };
 
 // The looping rule of the screens' looping players: at the end, start again

@@ -241,24 +241,24 @@ Synth::DriverPtr Synth::openDriver(const QString &name, Render render, void *dat
     return opened;
 }
 
-class FluidDeck final : public Deck {
+class FluidLoadedTune final : public LoadedTune {
 public:
     // With the engine's lock held.
-    FluidDeck(EngineCore *core, fluid_player_t *player, QObject *context,
-              std::function<void(quint64)> ended)
+    FluidLoadedTune(EngineCore *core, fluid_player_t *player, QObject *context,
+                    std::function<void(quint64)> ended)
         : m_core(core), m_player(player), m_context(context), m_ended(std::move(ended)) {
-        api->fluid_player_set_tick_callback(m_player, &FluidDeck::onTick, this);
-        m_core->decks.insert(this);
+        api->fluid_player_set_tick_callback(m_player, &FluidLoadedTune::onTick, this);
+        m_core->loadedTunes.insert(this);
     }
 
-    ~FluidDeck() override {
+    ~FluidLoadedTune() override {
         if (!m_core) return;
         std::lock_guard guard(m_core->lock);
-        m_core->decks.erase(this);
+        m_core->loadedTunes.erase(this);
         release();
     }
 
-    // With the lock held: the tune goes, and with it the deck's sound.
+    // With the lock held: the tune goes, and with it its sound.
     void release() {
         if (!m_player) return;
         api->fluid_player_stop(m_player);
@@ -324,7 +324,7 @@ private:
     // asked for once, after the first tick has loaded the tune: the
     // synthesizer walks every event of every track to find it.
     static int onTick(void *data, int tick) {
-        auto *self = static_cast<FluidDeck *>(data);
+        auto *self = static_cast<FluidLoadedTune *>(data);
         self->m_moved = true;
         if (self->m_total == 0) self->m_total = api->fluid_player_get_total_ticks(self->m_player);
         if (!self->m_endPosted && tick >= self->m_total) {
@@ -348,8 +348,8 @@ private:
     bool m_endPosted = false;
 };
 
-std::unique_ptr<Deck> loadDeck(EngineCore &core, const QByteArray &midi, QObject *context,
-                               std::function<void(quint64)> ended) {
+std::unique_ptr<LoadedTune> loadTune(EngineCore &core, const QByteArray &midi, QObject *context,
+                                     std::function<void(quint64)> ended) {
     fluid_player_t *player = api->new_fluid_player(core.synth->h->synth);
     if (!player) return nullptr;
     if (api->fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
@@ -357,11 +357,11 @@ std::unique_ptr<Deck> loadDeck(EngineCore &core, const QByteArray &midi, QObject
         api->delete_fluid_player(player);
         return nullptr;
     }
-    return std::make_unique<FluidDeck>(&core, player, context, std::move(ended));
+    return std::make_unique<FluidLoadedTune>(&core, player, context, std::move(ended));
 }
 
-void release(FluidDeck &deck) { deck.release(); }
-void orphan(FluidDeck &deck) { deck.orphan(); }
-bool sounding(const FluidDeck &deck) { return deck.sounding(); }
+void release(FluidLoadedTune &loaded) { loaded.release(); }
+void orphan(FluidLoadedTune &loaded) { loaded.orphan(); }
+bool sounding(const FluidLoadedTune &loaded) { return loaded.sounding(); }
 
 } // namespace music::detail

@@ -17,7 +17,7 @@
 namespace music::detail {
 
 struct EngineCore;
-class FluidDeck;
+class FluidLoadedTune;
 
 // A play on an open output waits for at most one block, 23 ms at 44.1 kHz:
 // the output asks for the next block when the one before it starts to sound.
@@ -66,21 +66,21 @@ private:
     Synth() = default;
     struct Handles;
     std::unique_ptr<Handles> h;
-    friend class FluidDeck;
-    friend std::unique_ptr<Deck> loadDeck(EngineCore &, const QByteArray &, QObject *,
-                                          std::function<void(quint64)>);
+    friend class FluidLoadedTune;
+    friend std::unique_ptr<LoadedTune> loadTune(EngineCore &, const QByteArray &, QObject *,
+                                                std::function<void(quint64)>);
 };
 
 // A tune loaded into the engine's synthesizer, with the engine's lock held;
 // nothing if the synthesizer will not take it.
-std::unique_ptr<Deck> loadDeck(EngineCore &core, const QByteArray &midi, QObject *context,
-                               std::function<void(quint64)> ended);
+std::unique_ptr<LoadedTune> loadTune(EngineCore &core, const QByteArray &midi, QObject *context,
+                                     std::function<void(quint64)> ended);
 
-// With the engine's lock held. release(): the tune goes, and with it the
-// deck's sound. orphan(): likewise, as the engine goes, which the deck
+// With the engine's lock held. release(): the tune goes, and with it its
+// sound. orphan(): likewise, as the engine goes, which the tune
 // outlives. sounding(): its player plays and has not reached the end.
-void release(FluidDeck &deck);
-void orphan(FluidDeck &deck);
-bool sounding(const FluidDeck &deck);
+void release(FluidLoadedTune &loaded);
+void orphan(FluidLoadedTune &loaded);
+bool sounding(const FluidLoadedTune &loaded);
 
 } // namespace music::detail

@@ -11,8 +11,8 @@ namespace music {
 // What the tests may see of the engine's inside.
 struct TestAccess {
     static Engine &engine() {
-        Q_ASSERT(Engine::current());
-        return *Engine::current();
+        Q_ASSERT(detail::engineOfTheMoment());
+        return *detail::engineOfTheMoment();
     }
 
     static bool waitUntilLoaded() {
@@ -73,6 +73,8 @@ bool waitUntilReady() {
     return loaded;
 }
 
+Engine *currentEngine() { return detail::engineOfTheMoment(); }
+
 bool outputOpen() { return TestAccess::outputOpen(); }
 
 int sampleRate() { return TestAccess::sampleRate(); }
@@ -84,7 +86,7 @@ std::optional<QString> setting(const char *name) { return TestAccess::setting(na
 void watchOutput(OutputWatch watch) { detail::watchOutput(watch); }
 
 void loadFluidSynthAs(const QStringList &names) {
-    Q_ASSERT(!Engine::current());
+    Q_ASSERT(!detail::engineOfTheMoment());
     detail::loadFluidSynthAs(names);
 }
 

@@ -15,7 +15,14 @@
 #include <optional>
 #include <vector>
 
+namespace music {
+class Engine;
+}
+
 namespace music::testing {
+
+// The engine of the moment, while its owner keeps it; else nothing.
+Engine *currentEngine();
 
 // Waits for the engine to finish loading and hands its result to the GUI
 // thread. True when there is a synthesizer to hear.

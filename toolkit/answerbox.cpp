@@ -68,7 +68,7 @@ void AnswerBox::keyReleaseEvent(QKeyEvent *e) {
     QLineEdit::keyReleaseEvent(e);
     e->accept();
     // A held key counts once, at its physical release (see keyStillDown).
-    if (e->isAutoRepeat() || keyStillDown(*e)) return;
+    if (e->isAutoRepeat() || (isKeyStillDown ? isKeyStillDown(*e) : keyStillDown(*e))) return;
     if (onKeyUp)
         onKeyUp(e->key(), e->modifiers());
 }

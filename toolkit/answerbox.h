@@ -21,6 +21,10 @@ public:
     // Called once for every key released in the box (a held key counts once,
     // at its physical release, however the window system reports its repeats).
     std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyUp;
+    // Whether the key of a release is still held down: the window system's
+    // answer (keyStillDown in keyboard.h) unless replaced, as tests do to
+    // play recorded events with the keyboard state that went with them.
+    std::function<bool(const QKeyEvent &release)> isKeyStillDown;
 
     // A tab stop is reached by the Tab key; a click still puts the focus here.
     void setTabStop(bool on);

@@ -48,7 +48,29 @@ void Form::addControl(const QString &name, QWidget *control) {
     control->setObjectName(name);
 }
 
+void Form::addControl(const QString &name, QWidget *control, ControlSetup setup) {
+    addControl(name, control);
+    // Before anything else: the first change of state makes Qt build the
+    // control's accessible interface, with the role it has then.
+    if (setup.unspoken) {
+        hideFromScreenReader(control);
+    } else {
+        if (setup.role != QAccessible::NoRole) setAccessibleRole(control, setup.role);
+        if (!setup.spokenName.isEmpty()) control->setAccessibleName(setup.spokenName);
+    }
+    place(control, std::move(setup.placement));
+    if (!setup.tip.isEmpty()) control->setToolTip(setup.tip);
+    if (!setup.enabled) control->setEnabled(false);
+    if (!setup.visible) control->setVisible(false);
+}
+
 QWidget *Form::controlNamed(const QString &name) const { return m_controls.value(name); }
+
+std::logic_error Form::unbound(const QString &name, bool exists) {
+    const QString what = exists ? QStringLiteral("the control %1 is not of the kind expected")
+                                : QStringLiteral("the screen has no control named %1");
+    return std::logic_error(what.arg(name).toStdString());
+}
 
 void Form::place(QWidget *control, Placement placement) {
     applyPlacement(control, placement);
@@ -259,18 +281,10 @@ double zoomOf(const QWidget *control) {
     return screen ? screen->zoom() : 1.0;
 }
 
-namespace {
-bool g_ended = false;
-}
-
 void endProgram() {
-    g_ended = true;
     for (QWidget *w : QApplication::topLevelWidgets())
         w->hide();
     QCoreApplication::exit(0);
 }
-
-bool programEnded() { return g_ended; }
-void resetProgramEnded() { g_ended = false; }
 
 } // namespace tk

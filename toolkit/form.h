@@ -3,6 +3,7 @@
 #include "toolkit/picture.h"
 #include "toolkit/units.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QHash>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace tk {
 
@@ -22,6 +24,20 @@ struct Placement {
     QRect twips;
     std::optional<FontSpec> font;
     std::function<QCursor(double zoom)> cursor;
+};
+
+// All a screen's layout says of a control besides its kind: where it stands,
+// what it tells a screen reader and a hovering mouse, and how it starts.
+struct ControlSetup {
+    Placement placement;
+    // For a screen reader: a role (NoRole: the control's own) and a name
+    // (empty: none), or, unspoken, nothing at all.
+    QAccessible::Role role = QAccessible::NoRole;
+    QString spokenName = {};
+    bool unspoken = false;
+    QString tip = {};
+    bool enabled = true;
+    bool visible = true;
 };
 
 // A screen: a fixed client area in twips with named controls, zoomed as a
@@ -57,9 +73,18 @@ public:
 
     // Controls are registered under the names the game uses for them.
     void addControl(const QString &name, QWidget *control);
-    QWidget *controlNamed(const QString &name) const;
+    // Registers a control and sets it up as its layout says, in one step.
+    void addControl(const QString &name, QWidget *control, ControlSetup setup);
+    QWidget *controlNamed(const QString &name) const; // nothing if there is none
+    // The control registered under `name`, which must be a T. Screens bind
+    // their controls with it as they are made, so that a name their layout
+    // lacks, or a control of another kind, stops the screen there, naming
+    // the control, instead of leaving a null pointer for the first handler
+    // that uses it. Throws std::logic_error.
     template <class T> T *control(const QString &name) const {
-        return dynamic_cast<T *>(controlNamed(name));
+        QWidget *found = controlNamed(name);
+        if (auto *wanted = dynamic_cast<T *>(found)) return wanted;
+        throw unbound(name, found != nullptr);
     }
     const QHash<QString, QWidget *> &controls() const { return m_controls; }
 
@@ -107,6 +132,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static std::logic_error unbound(const QString &name, bool exists);
     void applyPlacement(QWidget *control, const Placement &placement);
     void tellScreenReaderOfInput();
 
@@ -127,8 +153,5 @@ private:
 // Ends the program: every window disappears at once and no further handler
 // of any screen runs.
 void endProgram();
-// Whether endProgram() has been called in this run (tests ask).
-bool programEnded();
-void resetProgramEnded();
 
 } // namespace tk

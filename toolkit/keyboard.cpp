@@ -22,10 +22,8 @@ QWindow *keyboardWindow() {
     return active ? active->windowHandle() : nullptr;
 }
 
-namespace {
-
 // The one place that asks the window system about the keyboard.
-bool systemKeyStillDown(const QKeyEvent &release) {
+bool keyStillDown(const QKeyEvent &release) {
 #if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
     const quint32 keycode = release.nativeScanCode();
     if (keycode == 0 || keycode > 255) return false; // synthesized, not from the keyboard
@@ -43,18 +41,5 @@ bool systemKeyStillDown(const QKeyEvent &release) {
     return false;
 #endif
 }
-
-std::function<bool(const QKeyEvent &)> &probe() {
-    static std::function<bool(const QKeyEvent &)> p;
-    return p;
-}
-
-} // namespace
-
-bool keyStillDown(const QKeyEvent &release) {
-    return probe() ? probe()(release) : systemKeyStillDown(release);
-}
-
-void setKeyStateProbe(std::function<bool(const QKeyEvent &)> p) { probe() = std::move(p); }
 
 } // namespace tk

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class QKeyEvent;
 class QWindow;
 
@@ -21,10 +19,5 @@ QWindow *keyboardWindow();
 // the release's own repeat flag decides. On X11 it costs one round trip to
 // the server per key release.
 bool keyStillDown(const QKeyEvent &release);
-
-// Replaces the window system's answer to keyStillDown (tests play recorded
-// sequences of events with the keyboard state that went with them). An empty
-// function restores the window system's.
-void setKeyStateProbe(std::function<bool(const QKeyEvent &)> probe);
 
 } // namespace tk

@@ -45,11 +45,6 @@ double Random::next() {
     return static_cast<double>(splitmix(m_state) >> 11) * 0x1.0p-53;
 }
 
-Random &sharedRandom() {
-    static Random random;
-    return random;
-}
-
 double secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 } // namespace tk

@@ -27,9 +27,6 @@ private:
     std::uint64_t m_reseeds = 0;
 };
 
-// The program's one generator, as the game draws from a single stream.
-Random &sharedRandom();
-
 // Seconds since midnight, local time, with a fraction.
 double secondsSinceMidnight();
 

@@ -1,5 +1,7 @@
 #include "ui/layout.h"
 
+#include "game/board.h"
+
 namespace ui {
 namespace {
 
@@ -18,12 +20,8 @@ constexpr tk::FontSpec kStatusFont{"Courier New", 12, true};
 
 constexpr std::uint32_t kLightYellow = 0x0080FFFF;
 
-QString numbered(const char *kind, int number) {
-    return QString::fromLatin1(kind) + QString::number(number);
-}
-
-int cellLeft(int k) { return kBoardLeft + kPitch * ((k - 1) % 6); }
-int cellTop(int k) { return kBoardTop + kPitch * ((k - 1) / 6); }
+int cellLeft(int k) { return kBoardLeft + kPitch * (game::columnOf(k) - 1); }
+int cellTop(int k) { return kBoardTop + kPitch * (game::rowOf(k) - 1); }
 
 ControlRow cell(int k) {
     return {.name = numbered("Image", k), .kind = Kind::Picture, .left = cellLeft(k),
@@ -40,7 +38,7 @@ ControlRow answerBox(int k) {
 ControlRow marker(int k) {
     return {.name = numbered("Shape", k), .kind = Kind::Shape, .left = cellLeft(k),
             .top = cellTop(k) + 1155, .width = 375, .height = 375, .fore = tk::kWindowText,
-            .back = kRed};
+            .back = kRedPlayer};
 }
 
 // Headers: column c at label c, row r at label 6 + r; the row tops are not
@@ -48,7 +46,7 @@ ControlRow marker(int k) {
 struct HeaderPlace {
     int left, top, width, tabIndex;
 };
-constexpr HeaderPlace kHeaders[10] = {
+constexpr HeaderPlace kHeaders[game::kColumns + game::kRows] = {
     {1800, 600, 1620, 5},  {3360, 600, 1620, 7},  {4920, 600, 1620, 8},
     {6480, 600, 1620, 9},  {8040, 600, 1620, 10}, {9600, 600, 1620, 11},
     {1200, 1645, 615, 12}, {1200, 3150, 615, 13}, {1200, 4655, 615, 14},
@@ -78,13 +76,13 @@ ScreenLayout makeForm1() {
                  .width = 4335, .height = 375, .font = kStatusFont, .fore = kBlue,
                  .back = kLightYellow, .tabIndex = 4});
     c.push_back({.name = "Picture37", .kind = Kind::Box, .left = 2760, .top = 7440,
-                 .width = 1575, .height = 375, .font = kPlayerFont, .fore = kWhite, .back = kRed,
-                 .tip = "GIOCATORE 1", .cursor = CursorId::cursoreMano, .tabIndex = 2,
-                 .enabled = false});
+                 .width = 1575, .height = 375, .font = kPlayerFont, .fore = kWhite,
+                 .back = kRedPlayer, .tip = "GIOCATORE 1", .cursor = CursorId::cursoreMano,
+                 .tabIndex = 2, .enabled = false});
     c.push_back({.name = "Picture38", .kind = Kind::Box, .left = 8640, .top = 7440,
-                 .width = 1575, .height = 375, .font = kPlayerFont, .fore = kWhite, .back = kBlue,
-                 .tip = "GIOCATORE 2", .cursor = CursorId::cursoreMano, .tabIndex = 3,
-                 .enabled = false});
+                 .width = 1575, .height = 375, .font = kPlayerFont, .fore = kWhite,
+                 .back = kBluePlayer, .tip = "GIOCATORE 2", .cursor = CursorId::cursoreMano,
+                 .tabIndex = 3, .enabled = false});
     c.push_back({.name = "Command2", .kind = Kind::Button, .left = 1800, .top = 7440,
                  .width = 975, .height = 375, .text = "esci", .font = kButtonFont,
                  .back = kOrange, .tip = "TORNA A CASA", .cursor = CursorId::cursoreMano,
@@ -93,7 +91,7 @@ ScreenLayout makeForm1() {
                  .width = 975, .height = 375, .text = "carote", .font = kButtonFont,
                  .back = kOrange, .tip = "DISPONI LE CAROTE", .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
-    for (int k = 1; k <= 24; ++k)
+    for (int k = 1; k <= game::kCells; ++k)
         c.push_back(answerBox(k));
 
     // Graphic controls, topmost first.
@@ -107,20 +105,20 @@ ScreenLayout makeForm1() {
     c.push_back(picture("Image40", PictureId::lepreInPiediDestra, 120, 2880, 1155, 2130));
     c.push_back(picture("Image38", PictureId::uccelloPalo, 120, 5160, 1170, 1710, true));
     c.push_back(picture("Image37", PictureId::uccelloDestra, 1440, 360, 930, 825));
-    c.push_back(source(44, std::nullopt));
-    for (int k = 24; k >= 1; --k)
+    c.push_back(source(game::kBlankSource, std::nullopt));
+    for (int k = game::kCells; k >= 1; --k)
         c.push_back(marker(k));
-    for (int j = 6; j >= 1; --j)
-        c.push_back(source(30 + j, PictureId::carotaGrande));
-    for (int j = 6; j >= 1; --j)
-        c.push_back(source(24 + j, PictureId::germoglio));
+    for (int j = game::kCarrots; j >= 1; --j)
+        c.push_back(source(game::kCarrotSources + j, PictureId::carotaGrande));
+    for (int j = game::kCarrots; j >= 1; --j)
+        c.push_back(source(game::kSproutSources + j, PictureId::germoglio));
     c.push_back(cell(1));
-    for (int k = 24; k >= 2; --k)
+    for (int k = game::kCells; k >= 2; --k)
         c.push_back(cell(k));
-    for (int number = 10; number >= 1; --number)
+    for (int number = game::kColumns + game::kRows; number >= 1; --number)
         c.push_back(header(number));
     c.push_back(picture("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
-    s.keyStops = {"Image41"};
+    s.addedTabStops = {"Image41"};
     s.spoken = form1Spoken();
     return s;
 }

@@ -80,7 +80,7 @@ ScreenLayout makeForm2() {
                  .cursor = CursorId::cursoreMano,
                  .tabIndex = 1});
     c.push_back(picture("Image2", PictureId::scrittaTitolo, 1320, 2880, 9075, 1605, true));
-    s.keyStops = {"Label1", "Image9", "Image7"};
+    s.addedTabStops = {"Label1", "Image9", "Image7"};
     s.spoken = form2Spoken();
     return s;
 }

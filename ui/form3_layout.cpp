@@ -101,7 +101,7 @@ ScreenLayout makeForm3() {
     c.push_back(picture("Image10", PictureId::lepreFiore, 7560, 0, 975, 1740));
     for (int number = 12; number >= 1; --number)
         c.push_back(line(number));
-    s.keyStops = {"Image7"};
+    s.addedTabStops = {"Image7"};
     s.spoken = form3Spoken();
     return s;
 }

@@ -93,7 +93,7 @@ ScreenLayout makeForm4() {
                  .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
     // Tab and a screen reader's focus reach "OK", the only way out.
-    s.keyStops = {"Label1"};
+    s.addedTabStops = {"Label1"};
     s.spoken = form4Spoken();
     return s;
 }

@@ -93,7 +93,37 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
     return nullptr;
 }
 
+// What the row says of its control besides its kind, with the cursor and the
+// spoken words it names looked up.
+tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &spoken) {
+    tk::ControlSetup setup{.placement = {.twips = QRect(row.left, row.top, row.width, row.height),
+                                         .font = row.font,
+                                         .cursor = {}},
+                           .tip = row.tip,
+                           .enabled = row.enabled,
+                           .visible = row.visible};
+    if (row.cursor)
+        setup.placement.cursor = [id = *row.cursor](double zoom) {
+            return assets::cursor(id, zoom);
+        };
+    const auto said = std::find_if(spoken.begin(), spoken.end(),
+                                   [&](const SpokenRow &s) { return s.control == row.name; });
+    if (said != spoken.end()) {
+        setup.role = said->role;
+        setup.spokenName = said->name;
+    } else {
+        // A picture with nothing to say decorates, and the embedded tune is
+        // inert: a child would only step past them.
+        setup.unspoken = row.kind == Kind::Picture || row.kind == Kind::ObjectBox;
+    }
+    return setup;
+}
+
 } // namespace
+
+QString numbered(const char *kind, int number) {
+    return QString::fromLatin1(kind) + QString::number(number);
+}
 
 ScreenLayout fieldScreen(QString caption, std::uint32_t back) {
     return {.caption = std::move(caption),
@@ -151,28 +181,7 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     made.reserve(layout.controls.size());
     for (const ControlRow &row : layout.controls) {
         QWidget *w = create(row, form);
-        form.addControl(row.name, w);
-        // Before anything else: the first change of state makes Qt build the
-        // control's accessible interface, with the role it has then.
-        const auto spoken = std::find_if(layout.spoken.begin(), layout.spoken.end(),
-                                         [&](const SpokenRow &s) { return s.control == row.name; });
-        if (spoken != layout.spoken.end()) {
-            if (spoken->role != QAccessible::NoRole) tk::setAccessibleRole(w, spoken->role);
-            if (!spoken->name.isEmpty()) w->setAccessibleName(spoken->name);
-        } else if (row.kind == Kind::Picture || row.kind == Kind::ObjectBox) {
-            // A picture with nothing to say decorates, and the embedded
-            // tune is inert: a child would only step past them.
-            tk::hideFromScreenReader(w);
-        }
-        tk::Placement placement{.twips = QRect(row.left, row.top, row.width, row.height),
-                                .font = row.font,
-                                .cursor = {}};
-        if (row.cursor)
-            placement.cursor = [id = *row.cursor](double zoom) { return assets::cursor(id, zoom); };
-        form.place(w, std::move(placement));
-        if (!row.tip.isEmpty()) w->setToolTip(row.tip);
-        if (!row.enabled) w->setEnabled(false);
-        if (!row.visible) w->setVisible(false);
+        form.addControl(row.name, w, setupOf(row, layout.spoken));
         made.emplace_back(&row, w);
     }
 
@@ -192,8 +201,8 @@ void build(tk::Form &form, const ScreenLayout &layout) {
     for (const auto &[index, w] : tabbed)
         designed.push_back(w);
     std::vector<QWidget *> keyboardOnly;
-    for (const QString &name : layout.keyStops)
-        keyboardOnly.push_back(form.controlNamed(name));
+    for (const QString &name : layout.addedTabStops)
+        keyboardOnly.push_back(form.control<QWidget>(name));
     form.focusKeeper().setTabOrder(designed, keyboardOnly);
     form.focusKeeper().focusAtOpening();
 }

@@ -59,7 +59,7 @@ struct ScreenLayout {
     std::vector<ControlRow> controls; // topmost first
     // Controls the design left to the mouse alone; the Tab key reaches them
     // after every designed stop, in this order.
-    std::vector<QString> keyStops = {};
+    std::vector<QString> addedTabStops = {};
     // Roles and names for a screen reader. A picture or an embedded object
     // without a row here is hidden from it.
     std::vector<SpokenRow> spoken = {};
@@ -68,6 +68,9 @@ struct ScreenLayout {
 // Colours the screens share, 0x00BBGGRR.
 inline constexpr std::uint32_t kRed = 0x000000FF;
 inline constexpr std::uint32_t kBlue = 0x00FF0000;
+// Each player's colour: their box, and the marker on every carrot they find.
+inline constexpr std::uint32_t kRedPlayer = kRed;
+inline constexpr std::uint32_t kBluePlayer = kBlue;
 inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
 inline constexpr std::uint32_t kOrange = 0x000080FF;
 
@@ -81,6 +84,10 @@ inline constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 // The caption of the three large screens.
 inline constexpr char kGameCaption[] =
     "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20";
+
+// The name of one control of a numbered series, as the layouts give it and
+// the screens look it up: numbered("Image", 7) is "Image7".
+QString numbered(const char *kind, int number);
 
 // One of the three large screens: 792 x 566 pixels over the ploughed field.
 ScreenLayout fieldScreen(QString caption, std::uint32_t back);

@@ -1,10 +1,11 @@
 #include "ui/spoken.h"
 
+#include "game/board.h"
+#include "ui/layout.h"
+
 namespace ui {
 
 namespace {
-
-constexpr int kColumns = 6;
 
 // The hares are named for what they do, which their pictures do not tell:
 // the one on the title and instructions ends the game, the one on the play
@@ -18,8 +19,8 @@ const QString kHareForward = QStringLiteral("Vai alle istruzioni");
 QString cellName(int k) {
     return QStringLiteral("Casella %1, riga %2, colonna %3")
         .arg(k)
-        .arg((k - 1) / kColumns + 1)
-        .arg((k - 1) % kColumns + 1);
+        .arg(game::rowOf(k))
+        .arg(game::columnOf(k));
 }
 
 QString cellLookText(CellLook look) {
@@ -86,8 +87,9 @@ QString musicText(bool on) {
 }
 
 QString headerName(int number, const QString &caption) {
-    const QString place = number <= kColumns ? QStringLiteral("Colonna %1").arg(number)
-                                             : QStringLiteral("Riga %1").arg(number - kColumns);
+    const QString place = number <= game::kColumns
+                              ? QStringLiteral("Colonna %1").arg(number)
+                              : QStringLiteral("Riga %1").arg(number - game::kColumns);
     return caption.isEmpty() ? place : place + QStringLiteral(": ") + caption;
 }
 
@@ -98,13 +100,13 @@ std::vector<SpokenRow> form1Spoken() {
         {"Picture40", QAccessible::StatusBar, "Messaggi"},
         {"Image41", QAccessible::Button, kHareToTitle},
     };
-    for (int k = 1; k <= 24; ++k) {
-        rows.push_back({QStringLiteral("Image%1").arg(k), QAccessible::Cell, cellName(k)});
-        rows.push_back({QStringLiteral("Text%1").arg(k), QAccessible::NoRole, answerBoxName(k)});
+    for (int k = 1; k <= game::kCells; ++k) {
+        rows.push_back({numbered("Image", k), QAccessible::Cell, cellName(k)});
+        rows.push_back({numbered("Text", k), QAccessible::NoRole, answerBoxName(k)});
     }
-    for (int number = 1; number <= 10; ++number)
-        rows.push_back({QStringLiteral("Label%1").arg(number), QAccessible::StaticText,
-                        headerName(number, {})});
+    for (int number = 1; number <= game::kColumns + game::kRows; ++number)
+        rows.push_back(
+            {numbered("Label", number), QAccessible::StaticText, headerName(number, {})});
     return rows;
 }
 

@@ -53,16 +53,14 @@ private:
     void step(const QString &action); // one move of the match, by a short name
     int carrot() const { return int(form1->posizioni[1]); }
 
+    music::Players players; // silent: no engine
     app::Screens *screens = nullptr;
     game::Form1 *form1 = nullptr;
 };
 
 void AccessibilityTest::initTestCase() { app::initialise(); }
 
-void AccessibilityTest::init() {
-    tk::resetProgramEnded();
-    screens = new app::Screens;
-}
+void AccessibilityTest::init() { screens = new app::Screens(players); }
 
 void AccessibilityTest::cleanup() {
     delete screens;

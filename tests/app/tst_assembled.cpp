@@ -99,7 +99,6 @@ private:
 
 void AssembledTest::init() {
     QSettings().clear(); // every test starts as a first run
-    tk::resetProgramEnded();
     program = driver::startProgram();
     QVERIFY(QTest::qWaitForWindowActive(&screens().stage()));
 }
@@ -164,7 +163,7 @@ void AssembledTest::keysAfterAnAnswerKeepTheMatch() {
     driver::press(Qt::Key(key));
     driver::press(Qt::Key(key));
     QCOMPARE(driver::loadedScreens(screens(), true), QString("Form1"));
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens().ended());
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
     QCOMPARE(form->giocatore, 1.0f); // the turn is still red's
     QVERIFY(form->Picture38->isEnabled());
@@ -227,11 +226,11 @@ void AssembledTest::aDoubleClickActsOnOneScreenOnly() {
     QVERIFY(form);
     doubleClickAt(form, point);
     QCOMPARE(driver::loadedScreens(screens(), true), shown);
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens().ended());
     if (action == "indietro") {
         // A single click, once the double-click time is over, acts at once.
         driver::act(screens(), "home");
-        QVERIFY(tk::programEnded());
+        QVERIFY(screens().ended());
     }
 }
 
@@ -267,7 +266,7 @@ void AssembledTest::aScreenReaderCannotPressTheDisabledTitle() {
     pressByReader();
     if (QTest::currentTestFailed()) return;
     QCOMPARE(driver::loadedScreens(screens(), true), QString("Form2 Form4"));
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens().ended());
     QCOMPARE(driver::openPlayers(screens()), QString());
     QVERIFY(!title()->inputEnabled());
 
@@ -275,7 +274,7 @@ void AssembledTest::aScreenReaderCannotPressTheDisabledTitle() {
     QVERIFY(title()->inputEnabled());
     pressByReader();
     QCOMPARE(driver::loadedScreens(screens(), true), enabledShows);
-    QCOMPARE(tk::programEnded(), enabledShows.isEmpty());
+    QCOMPARE(screens().ended(), enabledShows.isEmpty());
 }
 
 void AssembledTest::keysTypedBeforeTheQueuedTabLandInTheRevealedBox() {

@@ -47,7 +47,7 @@ int runChild(int argc, char *argv[]) {
     bool ready = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        const auto *engine = music::Engine::current();
+        const auto *engine = program.screens().players().engine();
         if (!ready && engine && engine->state() != music::Engine::State::Loading) {
             ready = true;
             std::puts("ready");

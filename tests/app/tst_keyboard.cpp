@@ -44,7 +44,6 @@ private:
 
 void KeyboardTest::init() {
     QSettings().clear(); // every test starts as a first run
-    tk::resetProgramEnded();
     program = driver::startProgram();
     screens = &program->screens();
     QVERIFY(QTest::qWaitForWindowActive(screens->form2()));
@@ -184,7 +183,7 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     if (!stop.isEmpty()) tabTo(form->controlNamed(stop));
     press(Qt::Key(key));
     QCOMPARE(driver::loadedScreens(*screens, true), shown);
-    QCOMPARE(tk::programEnded(), shown.isEmpty());
+    QCOMPARE(screens->ended(), shown.isEmpty());
     if (shown == "Form2") QVERIFY(screens->form2()->inputEnabled());
     if (stop == "Command1" && shown == "Form1") // "carote" dealt
         QVERIFY(!play()->headers[1]->caption().isEmpty());

@@ -73,6 +73,8 @@ private:
     void expectTurnStartAt(const game::Form1 &board, const QWidget *target);
     QString checkInvariants();
 
+    music::Players players; // silent: no engine
+
     std::unique_ptr<app::Screens> screens;
     QPointer<game::Form1> watchedBoard;   // the play screen the cell rule follows
     std::set<int> openedByLastTurn;      // cells the last turn start left enabled
@@ -96,9 +98,8 @@ void MonkeyTest::monkey_data() {
 void MonkeyTest::start() {
     screens.reset();
     settle();
-    tk::resetProgramEnded();
     ++reach.starts;
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     // Run once more by CTest on a zoomed window, where every place and hit
     // area is rounded from a fractional factor.
     std::optional<double> zoom;
@@ -184,14 +185,14 @@ void MonkeyTest::step(QRandomGenerator &random) {
 }
 
 QString MonkeyTest::checkInvariants() {
-    if (tk::programEnded()) {
+    if (screens->ended()) {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 return QStringLiteral("a window stayed visible after the end: %1").arg(w->objectName());
         return {};
     }
-    if (music::Player::openCount() > 1)
-        return QStringLiteral("%1 tune players open").arg(music::Player::openCount());
+    if (players.openCount() > 1)
+        return QStringLiteral("%1 tune players open").arg(players.openCount());
     if (!overlap.isEmpty()) return overlap;
 
     // Only the screens the moves allow, each loaded one visible.
@@ -258,9 +259,9 @@ void MonkeyTest::monkey() {
     overlap.clear();
     // Checked at the moment of every Open, not after the handler: a handler
     // that opens before it closes the others leaves the same end state.
-    music::Player::watchCommands([this](const music::Player &player, music::Player::Command c) {
+    players.watchCommands([this](const music::Player &player, music::Player::Command c) {
         if (c == music::Player::Command::Open && overlap.isEmpty() &&
-            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            players.openCount() - (player.isOpen() ? 1 : 0) > 0)
             overlap = QStringLiteral("%1 opened while another player was open").arg(player.tune());
     });
     start();
@@ -273,7 +274,7 @@ void MonkeyTest::monkey() {
                                 .arg(event)
                                 .arg(broken)));
     }
-    music::Player::watchCommands({});
+    players.watchCommands({});
     screens.reset();
     settle();
     qInfo("seed %u: %d starts, %d play screens, %d turns, up to %d reveals and %d markers",

@@ -75,7 +75,6 @@ bool MusicTest::start(Start how, const QStringList &machineKeys, int volume) {
     if (how == Start::OffRemembered) QSettings().setValue("music/on", false);
     if (volume >= 0) QSettings().setValue("music/volume", volume);
     QSettings().sync();
-    tk::resetProgramEnded();
     app::CommandLine commandLine;
     commandLine.mute = how == Start::Muted || how == Start::LockedOn;
     program = std::make_unique<app::Program>(commandLine, music::Engine::Output::Offline);

@@ -51,7 +51,7 @@ protected:
             moment.players = driver::openPlayers(m_screens);
             auto *title = static_cast<app::Form2 *>(m_screens.ifLoaded(Screen::Form2));
             moment.titleEnabled = title && title->inputEnabled();
-            moment.openCount = music::Player::openCount();
+            moment.openCount = m_screens.players().openCount();
         }
         return false;
     }
@@ -92,14 +92,14 @@ private:
     // Time stands still for the players unless a test renders it forward, so
     // positions read back are exact.
     music::Engine engine{music::Engine::Output::Offline};
+    music::Players players{&engine};
     std::unique_ptr<app::Screens> screens;
 };
 
 void NavigationTest::initTestCase() { app::initialise(); }
 
 void NavigationTest::init() {
-    tk::resetProgramEnded();
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     app::startUp(*screens);
     QVERIFY(title());
     QVERIFY(QTest::qWaitForWindowActive(title()));
@@ -108,7 +108,7 @@ void NavigationTest::init() {
 void NavigationTest::cleanup() {
     screens.reset();
     settle();
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(players.openCount(), 0);
 }
 
 void NavigationTest::everyMoveLeadsWhereItShould_data() {
@@ -216,7 +216,7 @@ void NavigationTest::everyMoveLeadsWhereItShould() {
 
     driver::actAll(*screens, before);
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     driver::actAll(*screens, action);
     QVERIFY(!QTest::currentTestFailed());
 
@@ -224,7 +224,7 @@ void NavigationTest::everyMoveLeadsWhereItShould() {
     QCOMPARE(driver::loadedScreens(*screens, true), visible);
     QCOMPARE(driver::openPlayers(*screens), players);
     QCOMPARE(title() ? (title()->inputEnabled() ? "yes" : "no") : "-", titleEnabled);
-    QCOMPARE(tk::programEnded(), ended);
+    QCOMPARE(screens->ended(), ended);
     QCOMPARE(driver::anyWindowVisible(), !ended);
 }
 
@@ -285,7 +285,7 @@ void NavigationTest::indietroClosesThePlayScreenTunesAndLeavesOneTitleTune() {
     QCOMPARE(watcher.moment.players, QString("Form2.MMControl1 playing"));
     QCOMPARE(watcher.moment.openCount, 1);
     QVERIFY(!turnTune);
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(players.openCount(), 1);
     QVERIFY(title()->MMControl1->isPlaying());
     QCOMPARE(title()->MMControl1->position(), 0);
 }
@@ -317,7 +317,7 @@ void NavigationTest::titleTuneRestartsFromItsBeginning() {
     tune = title()->MMControl1;
     QVERIFY(tune->isPlaying());
     QCOMPARE(tune->position(), 0);
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(players.openCount(), 1);
     QVERIFY(loudness(music::testing::renderSeconds(0.5)) > kAudible);
     QVERIFY(tune->position() > 0);
 }
@@ -338,14 +338,14 @@ void NavigationTest::disabledTitleIgnoresClicksKeysAndCloseRequests() {
     // Every control that would lead somewhere, keys, and a close from the frame.
     for (const QPoint &point : targets) {
         driver::clickAt(form2, point);
-        QVERIFY2(form2 && form2->isVisible() && !tk::programEnded(), "the title answered");
+        QVERIFY2(form2 && form2->isVisible() && !screens->ended(), "the title answered");
     }
     QTest::keyClick(driver::windowOf(form2), Qt::Key_Space);
     QTest::keyClick(driver::windowOf(form2), Qt::Key_Return);
     driver::closeThroughFrame(form2);
     QVERIFY2(form2 && form2->isVisible(), "the title closed");
 
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, false), QString("Form2 Form4"));
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2 Form4"));
     QCOMPARE(driver::openPlayers(*screens), QString());
@@ -362,7 +362,7 @@ void NavigationTest::closingTheInfoScreenThroughItsFrameIsOk() {
     QVERIFY(info);
     driver::closeThroughFrame(info);
 
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
     QCOMPARE(driver::loadedScreens(*screens, false), QString("Form2"));
     QVERIFY(title()->inputEnabled());
@@ -426,10 +426,10 @@ void NavigationTest::closingTheLastScreenThroughItsFrameEndsTheProgram() {
     QPointer<tk::Form> closing = form;
     driver::closeThroughFrame(form);
 
-    QVERIFY(tk::programEnded());
+    QVERIFY(screens->ended());
     QVERIFY(!closing); // unloaded, not left behind hidden
     QCOMPARE(driver::loadedScreens(*screens, false), QString());
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(players.openCount(), 0);
     QVERIFY(!driver::anyWindowVisible());
 }
 
@@ -437,19 +437,19 @@ void NavigationTest::eachScreenExistsOnceAndUnloadingDestroysIt() {
     // Addressing a screen loads it once; addressing it again finds the same.
     app::Form2 *first = title();
     QCOMPARE(screens->form2(), first);
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(players.openCount(), 1);
 
     QPointer<app::Form2> gone = first;
     driver::act(*screens, "title");
     QVERIFY(!gone); // destroyed with its player
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(players.openCount(), 0);
 
     // Loading it again runs its load step again: a new screen, a new tune.
     driver::act(*screens, "indietro");
     QVERIFY(title());
     QVERIFY(title()->isVisible());
     QVERIFY(title()->MMControl1->isPlaying());
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(players.openCount(), 1);
 }
 
 QTEST_MAIN(NavigationTest)

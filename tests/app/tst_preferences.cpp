@@ -71,7 +71,6 @@ private:
 };
 
 void PreferencesTest::init() {
-    tk::resetProgramEnded();
     dir = std::make_unique<QTemporaryDir>();
     user = std::make_unique<QSettings>(dir->filePath("user.ini"), QSettings::IniFormat);
     school = std::make_unique<QSettings>(dir->filePath("school.ini"), QSettings::IniFormat);
@@ -281,7 +280,8 @@ void PreferencesTest::aLockedFullScreenStaysAsGiven() {
     QFETCH(bool, fullScreen);
     write(*school, {{"stage/fullScreen", fullScreen ? "true" : "false"}, {"lock/fullScreen", "true"}});
     app::Preferences preferences(*user, *school);
-    app::Screens screens;
+    music::Players players; // silent: no engine
+    app::Screens screens(players);
     app::startUp(screens, {.fullScreen = true, .scale = {}}, &preferences);
     tk::Stage &stage = screens.stage();
     QVERIFY(QTest::qWaitForWindowExposed(&stage));
@@ -317,7 +317,8 @@ void PreferencesTest::aOneOffStartLeavesNothingBehind() {
     const QStringList before = user->allKeys();
     {
         app::Preferences preferences(*user, *school);
-        app::Screens screens;
+        music::Players players; // silent: no engine
+        app::Screens screens(players);
         app::CommandLine commandLine{.fullScreen = fullScreen, .scale = {}};
         if (scale > 0) commandLine.scale = scale;
         app::startUp(screens, commandLine, &preferences);

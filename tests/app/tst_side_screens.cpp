@@ -48,6 +48,7 @@ private slots:
 
 private:
     tk::Form *open(Screen which);
+    music::Players players; // silent: no engine
     std::unique_ptr<app::Screens> screens;
 };
 
@@ -80,10 +81,7 @@ QString textOf(tk::Form *form, const QString &control, const QString &property) 
 
 } // namespace
 
-void SideScreensTest::init() {
-    tk::resetProgramEnded();
-    screens = std::make_unique<app::Screens>();
-}
+void SideScreensTest::init() { screens = std::make_unique<app::Screens>(players); }
 
 void SideScreensTest::cleanup() {
     screens.reset();
@@ -468,7 +466,7 @@ void SideScreensTest::objectBoxIsDrawnAndInert() {
     driver::clickAt(instructions, ole->geometry().center());
     driver::clickAt(instructions, ole->geometry().center());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
 }
 
 void SideScreensTest::instructionsNameTheNumbersTheDealDraws() {

@@ -139,13 +139,14 @@ private:
     void start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences = nullptr);
     void tap(tk::Form *form, QPoint point);
 
+    music::Players players; // silent: no engine
+
     std::unique_ptr<app::Screens> screens;
     QPointingDevice *touchScreen = nullptr;
 };
 
 void ZoomTest::init() {
-    tk::resetProgramEnded();
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     if (!touchScreen) touchScreen = QTest::createTouchDevice();
 }
 
@@ -341,7 +342,7 @@ void ZoomTest::everyMoveKeepsOneWindowAndItsState() {
         }
     }
     driver::act(*screens, "esci");
-    QVERIFY(tk::programEnded());
+    QVERIFY(screens->ended());
     QVERIFY(!driver::anyWindowVisible());
 }
 
@@ -418,7 +419,7 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
         screens.reset();
         settle();
     }
-    screens = std::make_unique<app::Screens>();
+    screens = std::make_unique<app::Screens>(players);
     QSettings settings(file, QSettings::IniFormat);
     app::Preferences preferences(settings, school);
     start(false, std::nullopt, &preferences);
@@ -547,7 +548,7 @@ void ZoomTest::pressAndDragOffAControlDoesNothing() {
     QTest::touchEvent(window, touchScreen).move(0, to);
     QTest::touchEvent(window, touchScreen).release(0, to);
     settle();
-    QVERIFY(!tk::programEnded());
+    QVERIFY(!screens->ended());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
 }
 

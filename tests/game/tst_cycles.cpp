@@ -3,6 +3,7 @@
 // and their tunes, a thousand deals. Memory must stay flat.
 #include "support/dependencies.h"
 #include "support/memory.h"
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -53,8 +54,9 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
     if (!music::testing::waitUntilReady())
         SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
-    auto cycle = [] {
-        QPointer<game::Form1> form = new game::Form1;
+    PlayScreenSurroundings surroundings(&engine);
+    auto cycle = [&surroundings] {
+        QPointer<game::Form1> form = new game::Form1(surroundings());
         form->show();
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -69,7 +71,7 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
             // Moved on: the tune is in the synthesizer, not only in the player.
             QVERIFY(tune->position() > 0);
         }
-        QCOMPARE(music::Player::openCount(), 1);
+        QCOMPARE(surroundings.players.openCount(), 1);
         form->unload(); // while the second turn's tune sounds
         settle();
         QVERIFY(!form);
@@ -83,13 +85,14 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
         cycle();
         if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(surroundings.players.openCount(), 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     report("1000 loads and unloads", before, residentBytes());
 }
 
 void CyclesTest::dealsLeaveNothingBehind() {
-    game::Form1 form;
+    PlayScreenSurroundings surroundings(&engine);
+    game::Form1 form(surroundings());
     QVERIFY(showActive(&form));
     auto deal = [&] {
         form.Command1->setEnabled(true);

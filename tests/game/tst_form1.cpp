@@ -1,3 +1,4 @@
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -48,12 +49,13 @@ private slots:
 
 private:
     void deal(); // clicks "carote" as a player would
+    PlayScreenSurroundings surroundings;
     QPointer<Form1> form;
 };
 
 void Form1Test::init() {
-    tk::resetProgramEnded();
-    form = new Form1;
+    surroundings.ended = false;
+    form = new Form1(surroundings());
     QVERIFY(showActive(form));
 }
 
@@ -312,7 +314,7 @@ void Form1Test::focusRestsOnTheStatusBoxAfterAJudgement() {
 void Form1Test::esciEndsTheProgramAtOnce() {
     deal();
     QTest::mouseClick(form->Command2, Qt::LeftButton);
-    QVERIFY(tk::programEnded());
+    QVERIFY(surroundings.ended);
     QVERIFY(!form->isVisible());
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!w->isVisible());
@@ -322,10 +324,10 @@ void Form1Test::unloadingSilencesThePlayersAtOnce() {
     form->MMControl3->open();
     form->MMControl3->play();
     QPointer<music::Player> player = form->MMControl3;
-    QVERIFY(music::Player::openCount() >= 1);
+    QVERIFY(surroundings.players.openCount() >= 1);
     form->unload();
     QVERIFY(!player);
-    QCOMPARE(music::Player::openCount(), 0);
+    QCOMPARE(surroundings.players.openCount(), 0);
     settle();
     QVERIFY(!form);
 }

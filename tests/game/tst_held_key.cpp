@@ -4,6 +4,7 @@
 // event sequences themselves are checked everywhere by tst_controls), but
 // fails for want of xdotool under CI.
 #include "support/dependencies.h"
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -70,7 +71,8 @@ void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp_data() {
 }
 
 void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp() {
-    QPointer<Form1> form = new Form1;
+    PlayScreenSurroundings surroundings;
+    QPointer<Form1> form = new Form1(surroundings());
     QVERIFY(showActive(form));
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     settle();

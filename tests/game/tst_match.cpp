@@ -1,6 +1,7 @@
 // A match played through real input: mouse clicks through the window, keys
 // typed into whatever widget holds the focus, the queued Tab handled by the
 // event loop in between, as it happens at the table.
+#include "support/playscreen.h"
 #include "support/testsupport.h"
 
 #include "app/startup.h"
@@ -13,6 +14,7 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
 #include "toolkit/units.h"
+#include "ui/layout.h"
 
 #include <QClipboard>
 #include <QPointer>
@@ -79,11 +81,12 @@ private:
     CellState state(int k) const;
     int enabledCells() const;
 
+    PlayScreenSurroundings surroundings;
     QPointer<Form1> form;
 };
 
 void MatchTest::init() {
-    form = new Form1;
+    form = new Form1(surroundings());
     QVERIFY(showActive(form));
 }
 
@@ -186,7 +189,8 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
         QCOMPARE(state(k), answersRight ? CellState::Found : CellState::Lost);
         QCOMPARE(form->segni[k]->isVisible(), answersRight);
         if (answersRight)
-            QCOMPARE(form->segni[k]->fillColor(), tk::bgr(player == 1 ? kRedPlayer : kBluePlayer));
+            QCOMPARE(form->segni[k]->fillColor(),
+                     tk::bgr(player == 1 ? ui::kRedPlayer : ui::kBluePlayer));
         QCOMPARE(form->conteggio, float(turn + 1));
     }
     QVERIFY(form->Picture40->printedLines().isEmpty());
@@ -201,7 +205,7 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
     for (int k = 1; k <= kCells; ++k) {
         if (!form->segni[k]->isVisible())
             continue;
-        (form->segni[k]->fillColor() == tk::bgr(kRedPlayer) ? red : blue) += 1;
+        (form->segni[k]->fillColor() == tk::bgr(ui::kRedPlayer) ? red : blue) += 1;
     }
     QCOMPARE(red, 3);
     QCOMPARE(blue, 1);
@@ -409,7 +413,7 @@ void MatchTest::markerTakesTheColourOfThePlayerAtTheRelease() {
     clickInto(form->risposte[k]); // ...player 2 answers, with the pen
     type(right(k));
     QCOMPARE(state(k), CellState::Found);
-    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(ui::kBluePlayer));
 }
 
 void MatchTest::matchEndsEitherWay_data() {
@@ -479,7 +483,7 @@ void MatchTest::cellsLeftOpenByTheEndStayOpenThroughCarote() {
     QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
     type(right(k));
     QCOMPARE(state(k), CellState::Found);
-    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(kBluePlayer));
+    QCOMPARE(form->segni[k]->fillColor(), tk::bgr(ui::kBluePlayer));
 }
 
 void MatchTest::musicFollowsTurnsAndJudgements_data() {
@@ -513,7 +517,7 @@ void MatchTest::musicFollowsTurnsAndJudgements() {
         QCOMPARE(players[i]->isOpen(), i + 1 == playing);
         QCOMPARE(players[i]->isPlaying(), i + 1 == playing);
     }
-    QCOMPARE(music::Player::openCount(), 1);
+    QCOMPARE(surroundings.players.openCount(), 1);
 }
 
 void MatchTest::tuneCommandsCloseTheOthersBeforeOpening_data() {
@@ -546,21 +550,21 @@ void MatchTest::tuneCommandsCloseTheOthersBeforeOpening() {
     const music::Player *players[] = {form->MMControl1, form->MMControl2, form->MMControl3,
                                       form->MMControl4};
     QStringList sent, overlaps;
-    music::Player::watchCommands([&](const music::Player &player, music::Player::Command c) {
+    surroundings.players.watchCommands([&](const music::Player &player, music::Player::Command c) {
         static const char *names[] = {"Open", "Play", "Stop", "Close"};
         const int number =
             int(std::find(std::begin(players), std::end(players), &player) - players) + 1;
         sent << QStringLiteral("%1 %2").arg(number).arg(names[int(c)]);
         // At the moment a player opens, no other may be open.
         if (c == music::Player::Command::Open &&
-            music::Player::openCount() - (player.isOpen() ? 1 : 0) > 0)
+            surroundings.players.openCount() - (player.isOpen() ? 1 : 0) > 0)
             overlaps << sent.last();
     });
     if (step == "red") clickBox(form->Picture37);
     if (step == "blue") clickBox(form->Picture38);
     if (step == "right") type(right(k));
     if (step == "wrong") type(wrong(k));
-    music::Player::watchCommands({});
+    surroundings.players.watchCommands({});
     QCOMPARE(sent.join(", "), commands);
     QCOMPARE(overlaps, QStringList());
 }

@@ -34,7 +34,8 @@ class DeviceTest : public QObject {
 private slots:
     void probingTheAudioOutputEndsAndLeavesPlayersWorking() {
         Engine engine;
-        Player player(QStringLiteral("nessuna.mid"));
+        music::Players players(&engine);
+        Player player(QStringLiteral("nessuna.mid"), players);
         player.open();
         player.play();
         music::testing::waitUntilReady(); // either outcome is fine; it must return
@@ -45,7 +46,7 @@ private slots:
         player.stop();
         player.close();
         QVERIFY(!player.isOpen());
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 
     // Mixers list the stream under the game's name and icon, as a game; a

@@ -28,6 +28,7 @@ class NoLibraryTest : public QObject {
                              "Tanabrilla plays no music: the FluidSynth library is missing.");
         m_engine.reset(); // one engine at a time
         m_engine = std::make_unique<Engine>(output);
+        m_players = std::make_unique<music::Players>(m_engine.get());
         QSignalSpy started(m_engine.get(), &Engine::started);
         // Only a hang guard: loading nothing takes no time.
         QVERIFY(started.wait(60000));
@@ -55,7 +56,7 @@ private slots:
     // lands, nothing ends, and no output is opened, where a play on a
     // synthesizer would hold one open until the tune had sounded.
     void playersTakeEveryCommandInSilence() {
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players());
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();
@@ -67,15 +68,15 @@ private slots:
         title.stop();
         title.close();
 
-        Player turn(QStringLiteral("corvello18.mid"));
+        Player turn(QStringLiteral("corvello18.mid"), players());
         turn.open();
         turn.setFrom(0);
         turn.play();
         QCOMPARE(turn.position(), 0);
         QVERIFY(!music::testing::outputOpen());
-        QCOMPARE(Player::openCount(), 1);
+        QCOMPARE(players().openCount(), 1);
         turn.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players().openCount(), 0);
         QCOMPARE(notified.count(), 0);
         QCOMPARE(m_engine->state(), Engine::State::NoSynth);
     }
@@ -95,7 +96,7 @@ private slots:
         QFETCH(double, from);
         QFETCH(int, ends);
         QFETCH(double, playingAt);
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players());
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();
@@ -115,19 +116,19 @@ private slots:
     }
 
     void theEngineEndsCleanlyUnderOpenPlayers() {
-        Player survivor(QStringLiteral("entreating.mid"));
+        Player survivor(QStringLiteral("entreating.mid"), players());
         survivor.open();
         survivor.play();
         {
             const testsupport::HangGuard guard("the end of an engine without a synthesizer");
             m_engine.reset(); // joins the worker
         }
-        QCOMPARE(Engine::current(), nullptr);
+        QCOMPARE(music::testing::currentEngine(), nullptr);
         survivor.stop();
         survivor.play();
         QCOMPARE(survivor.position(), 0);
         survivor.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players().openCount(), 0);
     }
 
     // Offline, time moves only as a test renders it: with a synthesizer a
@@ -136,7 +137,7 @@ private slots:
     void anOfflineSecondIsSilentAndLeavesTheTuneWhereItWas() {
         startEngine(Engine::Output::Offline);
         if (QTest::currentTestFailed()) return;
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players());
         music::keepLooping(title);
         QSignalSpy notified(&title, &Player::notify);
         title.open();
@@ -154,7 +155,10 @@ private slots:
     }
 
 private:
+    music::Players &players() { return *m_players; }
+
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<music::Players> m_players; // the players of the engine of the moment
 };
 
 QTEST_GUILESS_MAIN(NoLibraryTest)

@@ -24,7 +24,7 @@ private slots:
 
     void init() {
         // Each test starts from quiet: no player open, no tail of an earlier one.
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
         music::testing::renderSeconds(1.5);
     }
 
@@ -34,14 +34,14 @@ private slots:
         QFETCH(bool, open);
         QFETCH(bool, playing);
         {
-            Player player(QStringLiteral("corvello20.mid"));
+            Player player(QStringLiteral("corvello20.mid"), players);
             QSignalSpy notified(&player, &Player::notify);
             music::testing::renderSeconds(0.5); // time passes before the commands too
             runCommands(player, commands);
 
             QCOMPARE(player.isOpen(), open);
             QCOMPARE(player.isPlaying(), playing);
-            QCOMPARE(Player::openCount(), open ? 1 : 0);
+            QCOMPARE(players.openCount(), open ? 1 : 0);
             const double loudness = sound::tailLoudness(1.5, 0.5);
             if (playing)
                 QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
@@ -49,11 +49,11 @@ private slots:
                 QVERIFY2(loudness < sound::silent, qPrintable(QString::number(loudness)));
             QCOMPARE(notified.count(), 0);
         }
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 
     void aClosedPlayerOpensAndPlaysFromTheBeginningAgain() {
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         const auto first = music::testing::renderSeconds(3.0);
@@ -74,7 +74,7 @@ private slots:
     }
 
     void openOnAnOpenPlayerThenPlayStartsTheTuneAgain() {
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         const auto first = music::testing::renderSeconds(3.0);
@@ -93,7 +93,7 @@ private slots:
     }
 
     void playAfterStopGoesOnFromWhereItHalted() {
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         music::testing::renderSeconds(2.0);
@@ -122,13 +122,13 @@ private slots:
     void aPlayStartsWithTheNextBlock() {
         QFETCH(bool, otherSounds);
         QFETCH(double, stoppedFor);
-        Player other(QStringLiteral("corvello20.mid"));
+        Player other(QStringLiteral("corvello20.mid"), players);
         if (otherSounds) {
             other.open();
             music::keepLooping(other);
             other.play();
         }
-        Player player(QStringLiteral("corvello10.mid"));
+        Player player(QStringLiteral("corvello10.mid"), players);
         player.open();
         music::testing::renderSeconds(0.5);
         if (stoppedFor >= 0) {
@@ -144,7 +144,7 @@ private slots:
     }
 
     void playWhilePlayingGoesOnUnlessGivenAStartPoint() {
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         music::testing::renderSeconds(2.0);
@@ -160,7 +160,7 @@ private slots:
     }
 
     void notifyComesOnTheGuiThreadOnceTheEndIsReached() {
-        Player player(QStringLiteral("corvello10.mid"));
+        Player player(QStringLiteral("corvello10.mid"), players);
         player.open();
         QVERIFY(player.length() > 0);
         int atNotify = -1;
@@ -185,7 +185,7 @@ private slots:
     }
 
     void playFromTheEndEndsAtOnce() {
-        Player player(QStringLiteral("entreating.mid"));
+        Player player(QStringLiteral("entreating.mid"), players);
         QSignalSpy notified(&player, &Player::notify);
         player.open();
         player.play();
@@ -201,7 +201,7 @@ private slots:
     }
 
     void keepLoopingStartsAgainFromTheBeginningAtTheEnd() {
-        Player player(QStringLiteral("corvello18.mid"));
+        Player player(QStringLiteral("corvello18.mid"), players);
         std::vector<float> heard;
         QVERIFY(sound::playToFirstLoop(player, heard, 60.0));
         const std::size_t loopAt = heard.size();
@@ -218,7 +218,7 @@ private slots:
     }
 
     void keepLoopingLeavesAHaltedPlayerAlone() {
-        Player player(QStringLiteral("corvello10.mid"));
+        Player player(QStringLiteral("corvello10.mid"), players);
         music::keepLooping(player);
         player.open();
         player.play();
@@ -231,13 +231,13 @@ private slots:
     }
 
     void destroyingAPlayingPlayerSilencesAndReleasesIt() {
-        auto player = std::make_unique<Player>(QStringLiteral("corvello20.mid"));
+        auto player = std::make_unique<Player>(QStringLiteral("corvello20.mid"), players);
         player->open();
         player->play();
         QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
-        QCOMPARE(Player::openCount(), 1);
+        QCOMPARE(players.openCount(), 1);
         player.reset();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
         QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
     }
 
@@ -253,7 +253,7 @@ private slots:
     }
     void theLevelScalesWhatIsHeard() {
         QFETCH(double, level);
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         const auto hear = [this, &player](double atLevel) {
             m_engine.setLevel(atLevel);
             player.open();
@@ -280,7 +280,7 @@ private slots:
     // Turned down to nothing in the middle of a tune and up again: silence
     // from the next block, and the tune goes on from where it would have been.
     void aTuneTurnedDownAndUpGoesOnWhereItWouldHaveBeen() {
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         music::testing::renderSeconds(1.0);
@@ -300,17 +300,17 @@ private slots:
     }
 
     void openCountCountsEveryOpenPlayer() {
-        Player a(QStringLiteral("corvello18.mid"));
-        Player b(QStringLiteral("corvello18.mid"));
+        Player a(QStringLiteral("corvello18.mid"), players);
+        Player b(QStringLiteral("corvello18.mid"), players);
         a.open();
         b.open();
         b.open();
-        QCOMPARE(Player::openCount(), 2);
+        QCOMPARE(players.openCount(), 2);
         a.close();
         a.close();
-        QCOMPARE(Player::openCount(), 1);
+        QCOMPARE(players.openCount(), 1);
         b.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 
     // The audio output is held only while something sounds; a play takes it
@@ -350,8 +350,8 @@ private slots:
         QFETCH(QString, commands);
         QFETCH(QString, other);
         QFETCH(bool, held);
-        Player player(tune);
-        Player second(QStringLiteral("corvello18.mid"));
+        Player player(tune, players);
+        Player second(QStringLiteral("corvello18.mid"), players);
         runCommands(second, other);
         runCommands(player, commands);
         if (player.isPlaying() || second.isPlaying()) QVERIFY(music::testing::outputOpen());
@@ -386,7 +386,7 @@ private slots:
     }
     void aMissingTuneGivesASilentPlayerThatStillTakesCommands() {
         QFETCH(QString, tune);
-        Player player(tune);
+        Player player(tune, players);
         QSignalSpy notified(&player, &Player::notify);
         player.open();
         player.play();
@@ -401,6 +401,7 @@ private slots:
 
 private:
     music::Engine m_engine{music::Engine::Output::Offline};
+    music::Players players{&m_engine};
 };
 
 QTEST_GUILESS_MAIN(PlayerTest)

@@ -34,6 +34,7 @@ private slots:
         m_engine = std::make_unique<music::Engine>(
             music::Engine::Output::Offline,
             QStringList{QStringLiteral("/nonexistent/tanabrilla.sf2")});
+        m_players = std::make_unique<music::Players>(m_engine.get());
         QVERIFY(!music::testing::waitUntilReady());
         QCOMPARE(m_engine->state(), music::Engine::State::NoSynth);
         QVERIFY(m_engine->soundFont().isEmpty());
@@ -45,20 +46,20 @@ private slots:
         QFETCH(bool, open);
         QFETCH(bool, playing);
         {
-            Player player(QStringLiteral("corvello20.mid"));
+            Player player(QStringLiteral("corvello20.mid"), *m_players);
             QSignalSpy notified(&player, &Player::notify);
             runCommands(player, commands);
             QCOMPARE(player.isOpen(), open);
             QCOMPARE(player.isPlaying(), playing);
-            QCOMPARE(Player::openCount(), open ? 1 : 0);
+            QCOMPARE(m_players->openCount(), open ? 1 : 0);
             QVERIFY(sound::tailLoudness(2.0, 2.0) == 0.0);
             QCOMPARE(notified.count(), 0);
         }
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(m_players->openCount(), 0);
     }
 
     void aTuneStillHasItsLengthButStandsStill() {
-        Player player(QStringLiteral("corvello10.mid"));
+        Player player(QStringLiteral("corvello10.mid"), *m_players);
         music::keepLooping(player);
         player.open();
         QVERIFY(player.length() > 0);
@@ -72,6 +73,7 @@ private slots:
 
 private:
     std::unique_ptr<music::Engine> m_engine;
+    std::unique_ptr<music::Players> m_players;
 };
 
 QTEST_GUILESS_MAIN(SilentTest)

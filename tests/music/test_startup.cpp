@@ -20,8 +20,9 @@ class StartupTest : public QObject {
 private slots:
     void commandsGivenWhileTheSoundFontLoadsAreHeardOnceItHasLoaded() {
         Engine engine(Engine::Output::Offline);
-        Player title(QStringLiteral("corvello20.mid"));
-        Player other(QStringLiteral("corvello18.mid"));
+        music::Players players(&engine);
+        Player title(QStringLiteral("corvello20.mid"), players);
+        Player other(QStringLiteral("corvello18.mid"), players);
         title.open();
         title.play();
         other.open();
@@ -29,7 +30,7 @@ private slots:
         other.close();
         QVERIFY(title.isPlaying());
         QCOMPARE(title.position(), 0);
-        QCOMPARE(Player::openCount(), 1);
+        QCOMPARE(players.openCount(), 1);
 
         // Until the engine's result reaches the GUI thread nothing renders.
         QVERIFY(music::testing::waitUntilReady());
@@ -42,7 +43,8 @@ private slots:
 
     void anEngineToldToWaitLoadsNothingUntilItsGo() {
         Engine engine(Engine::Output::Offline, {}, Engine::Start::Later);
-        Player title(QStringLiteral("corvello20.mid"));
+        music::Players players(&engine);
+        Player title(QStringLiteral("corvello20.mid"), players);
         title.open();
         title.play();
         // Long enough for a load that was not waiting to have finished.
@@ -61,16 +63,17 @@ private slots:
         engine->end();
         QCOMPARE(engine->state(), Engine::State::Ending);
         engine.reset(); // joins the worker, which never loaded
-        QCOMPARE(Engine::current(), nullptr);
+        QCOMPARE(music::testing::currentEngine(), nullptr);
     }
 
     void theEngineMovesThroughItsStates() {
         Engine engine(Engine::Output::Offline);
-        QCOMPARE(Engine::current(), &engine);
+        music::Players players(&engine);
+        QCOMPARE(music::testing::currentEngine(), &engine);
         QVERIFY(music::testing::waitUntilReady());
         QCOMPARE(engine.state(), Engine::State::Ready);
 
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players);
         title.open();
         QCOMPARE(engine.state(), Engine::State::Ready); // open alone sounds nothing
         title.play();
@@ -112,7 +115,8 @@ private slots:
         QFETCH(QString, tune);
         auto engine =
             std::make_unique<Engine>(offline ? Engine::Output::Offline : Engine::Output::Device);
-        Player survivor(tune);
+        music::Players players(engine.get());
+        Player survivor(tune, players);
         survivor.open();
         if (waitForLoading) QVERIFY(music::testing::waitUntilReady() || !offline);
         if (playing) {
@@ -120,7 +124,7 @@ private slots:
             if (offline) QVERIFY(sound::rms(music::testing::renderSeconds(0.5)) > sound::audible);
         }
         engine.reset(); // joins the worker; a hang fails the test by its time-out
-        QCOMPARE(Engine::current(), nullptr);
+        QCOMPARE(music::testing::currentEngine(), nullptr);
 
         // The player outlives the engine and still takes every command.
         survivor.setFrom(0);
@@ -129,7 +133,7 @@ private slots:
         QVERIFY(survivor.position() >= 0);
         survivor.stop();
         survivor.close();
-        QCOMPARE(Player::openCount(), 0);
+        QCOMPARE(players.openCount(), 0);
     }
 };
 

@@ -167,8 +167,9 @@ private slots:
     // every request; a play opens it again.
     void aTunePlaysThroughTheGamesOwnStreamABlockAtATime() {
         Engine engine;
+        music::Players players(&engine);
         if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
-        Player player(QStringLiteral("corvello20.mid"));
+        Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 44100 / 2, 20000);
@@ -203,8 +204,9 @@ private slots:
             SKIP_OR_FAIL_UNDER_CI("no parec to listen to the sound server");
         const MusicLog log;
         Engine engine;
+        music::Players players(&engine);
         if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players);
         music::keepLooping(title);
         title.open();
         title.play();
@@ -235,8 +237,9 @@ private slots:
     // server hears nothing of it.
     void aCutTunePlayedOnceIsNotHeardAgain() {
         Engine engine;
+        music::Players players(&engine);
         if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
-        Player wrong(QStringLiteral("entreating.mid"));
+        Player wrong(QStringLiteral("entreating.mid"), players);
         QSignalSpy ended(&wrong, &Player::notify);
         wrong.open();
         wrong.play();
@@ -264,8 +267,9 @@ private slots:
     void theServerGoingAwayLeavesAGameThatEnds() {
         const int threadsBefore = threadCount();
         auto engine = std::make_unique<Engine>();
+        music::Players players(engine.get());
         if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
-        Player title(QStringLiteral("corvello20.mid"));
+        Player title(QStringLiteral("corvello20.mid"), players);
         title.open();
         title.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 0, 20000);
@@ -280,7 +284,7 @@ private slots:
             QTest::qWait(200);
             title.stop();
             title.play();
-            Player turn(QStringLiteral("corvello18.mid"));
+            Player turn(QStringLiteral("corvello18.mid"), players);
             turn.open();
             turn.play();
             turn.stop();

@@ -39,7 +39,7 @@ private slots:
         QFETCH(double, shortest);
         QFETCH(double, longest);
 
-        Player player(tune);
+        Player player(tune, players);
         QSignalSpy notified(&player, &Player::notify);
         player.open();
         QVERIFY(player.length() > 0);
@@ -75,7 +75,7 @@ private slots:
     }
     void loopingTunesGoRoundWithoutAGap() {
         QFETCH(QString, tune);
-        Player player(tune);
+        Player player(tune, players);
         std::vector<float> heard;
         QVERIFY(sound::playToFirstLoop(player, heard, 70.0));
         const std::size_t loopAt = heard.size();
@@ -126,6 +126,7 @@ private slots:
 
 private:
     music::Engine m_engine{music::Engine::Output::Offline};
+    music::Players players{&m_engine};
 };
 
 QTEST_GUILESS_MAIN(TunesTest)

@@ -2,10 +2,12 @@
 
 #include "game/deal.h"
 #include "game/form1.h"
+#include "music/player.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
 #include "toolkit/pushbutton.h"
+#include "toolkit/random.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,9 @@ struct Table {
 } // namespace
 
 void renderMatchScenes(const QString &dir) {
-    game::Form1 form;
+    tk::Random random;
+    music::Players players; // silent: no engine
+    game::Form1 form({.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
     form.showScreen();
     if (!QTest::qWaitForWindowActive(&form))
         return;

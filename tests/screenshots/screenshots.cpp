@@ -8,9 +8,11 @@
 #include "app/startup.h"
 #include "game/form1.h"
 #include "match_scenes.h"
+#include "music/player.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
+#include "toolkit/random.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +39,10 @@ int main(int argc, char *argv[]) {
     g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_dir);
 
-    auto *form1 = new game::Form1;
+    tk::Random random;
+    music::Players players; // silent: no engine
+    auto *form1 = new game::Form1(
+        {.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
     form1->showScreen();
     if (!QTest::qWaitForWindowExposed(form1))
         return 1;
@@ -48,7 +53,7 @@ int main(int argc, char *argv[]) {
     renderMatchScenes(g_dir);
 
     // The side screens, reached the way a child reaches them.
-    app::Screens screens;
+    app::Screens screens(players);
     app::startUp(screens);
     app::Form2 *form2 = screens.form2();
     if (!QTest::qWaitForWindowExposed(form2))

@@ -60,6 +60,8 @@ private slots:
     void boxPrintsLinesAndClears();
     void buttonFaceIsFlatWithAClassicBevel_data();
     void buttonFaceIsFlatWithAClassicBevel();
+    void bindingAControlFailsNamingIt_data();
+    void bindingAControlFailsNamingIt();
     void unloadSilencesAtOnceAndDestroysAfterTheHandler();
     void frameCloseUnloadsUnlessRefused();
     void disabledScreenTakesNoInputAndLooksTheSame();
@@ -276,8 +278,9 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
     QStringList releasesSeen; // the key's physical state at each reported release
     bool held = false;
     constexpr quint32 kScanCode = 12; // "3" on a PC keyboard under X11
-    tk::setKeyStateProbe(
-        [&](const QKeyEvent &e) { return held && e.nativeScanCode() == kScanCode; });
+    box->isKeyStillDown = [&](const QKeyEvent &e) {
+        return held && e.nativeScanCode() == kScanCode;
+    };
     box->onKeyPress = [&](int &) { ++presses; };
     box->onKeyUp = [&](int, Qt::KeyboardModifiers) { releasesSeen << (held ? "held" : "up"); };
     QVERIFY(showActive(&form));
@@ -297,7 +300,6 @@ void ControlsTest::heldKeyCountsOnceAtItsPhysicalReleaseWhateverTheLoad() {
                     kScanCode, 0x33, 0, "3", repeat);
         QApplication::sendEvent(box, &e);
     }
-    tk::setKeyStateProbe({});
     QCOMPARE(presses, 4);
     QCOMPARE(releasesSeen, QStringList({"up"}));
 }
@@ -560,6 +562,28 @@ void ControlsTest::boxPrintsLinesAndClears() {
                 (y < 2 + lineHeight ? inkInFirstLine : inkInSecondLine) = true;
     QVERIFY(!inkInFirstLine);
     QVERIFY(inkInSecondLine);
+}
+
+void ControlsTest::bindingAControlFailsNamingIt_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("misspelt") << "Lable1" << "the screen has no control named Lable1";
+    QTest::newRow("another kind") << "Label1" << "the control Label1 is not of the kind expected";
+}
+
+void ControlsTest::bindingAControlFailsNamingIt() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    tk::Form form;
+    auto *label = new tk::Label(&form);
+    form.addControl(QStringLiteral("Label1"), label);
+    QCOMPARE(form.control<tk::Label>(QStringLiteral("Label1")), label);
+    try {
+        form.control<tk::Image>(name);
+        QFAIL("bound a control the screen does not have");
+    } catch (const std::logic_error &e) {
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
 }
 
 void ControlsTest::unloadSilencesAtOnceAndDestroysAfterTheHandler() {
