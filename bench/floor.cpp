@@ -88,6 +88,7 @@ int main(int argc, char *argv[]) {
     watch = new bench::PaintWatch([&](QWidget *w) { return w == &window; }, [&](long long t) {
         if (asked == 0) {
             bench::report("paint", t);
+            bench::report("frame_cpu", bench::processCpuNs());
             if (!repaints) {
                 bench::report("ready");
                 return;

@@ -103,8 +103,9 @@ Process spawnPath(const std::string &path, const std::vector<std::string> &args,
 }
 
 Process spawn(const std::string &program, const std::vector<std::string> &args,
-              const std::vector<std::string> &wrap = {}) {
-    return spawnPath(g_binDir + "/" + program, args, {}, wrap);
+              const std::vector<std::string> &wrap = {},
+              const std::vector<std::string> &env = {}) {
+    return spawnPath(g_binDir + "/" + program, args, env, wrap);
 }
 
 // Reads the program's "key=value" lines until it says "ready".
@@ -147,8 +148,9 @@ void finish(Process &p) {
 }
 
 Process runReady(const std::string &program, const std::vector<std::string> &args,
-                 double seconds = 60, const std::vector<std::string> &wrap = {}) {
-    Process p = spawn(program, args, wrap);
+                 double seconds = 60, const std::vector<std::string> &wrap = {},
+                 const std::vector<std::string> &env = {}) {
+    Process p = spawn(program, args, wrap, env);
     if (!waitReady(p, seconds))
         std::fprintf(stderr, "warning: %s %s did not get ready\n", program.c_str(),
                      args.empty() ? "" : args[0].c_str());
@@ -609,6 +611,11 @@ Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
     std::remove(file.c_str());
     if (recorder <= 0) return gaps;
     const size_t frames = samples.size() / 2;
+    if (frames < size_t(seconds) * 44100) {
+        std::fprintf(stderr, "warning: the monitor gave %.1f s of sound, not %d\n", frames / 44100.0,
+                     seconds);
+        return gaps;
+    }
     std::vector<bool> silent(frames);
     for (size_t i = 0; i < frames; ++i)
         silent[i] = samples[2 * i] == 0 && samples[2 * i + 1] == 0;
@@ -623,6 +630,10 @@ Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
         gaps.longestMs = std::max(gaps.longestMs, run / 44.1);
     }
     return gaps;
+}
+
+std::string said(const Gaps &g) {
+    return g.count < 0 ? "not recorded" : std::to_string(g.count) + " (" + fmt(g.longestMs) + ")";
 }
 
 } // namespace
@@ -654,8 +665,7 @@ int main(int argc, char **argv) {
         const Gaps quarter = titleTuneGaps(quota.wrap(), 30);
         row("title tune on a quarter of one core: silent stretches >= 10 ms in 30 s of the null "
             "sink's monitor (floor column: both cores; longest in ms)",
-            std::to_string(both.count) + " (" + fmt(both.longestMs) + ")",
-            std::to_string(quarter.count) + " (" + fmt(quarter.longestMs) + ")", "-",
+            said(both), said(quarter), "-",
             "none more than on both cores", quarter.count >= 0 && quarter.count <= both.count);
     }
     if (outsideOnly) {
@@ -666,14 +676,24 @@ int main(int argc, char **argv) {
 
     // -- Start-up: floor and game alternately, after one warm-up run of each.
     std::fprintf(stderr, "start-up...\n");
-    std::vector<double> floorStart, gameStart, gameSound;
+    std::vector<double> floorStart, gameStart, gameSound, floorCpu, gameCpu, firstStartCpu;
     int silentRuns = 0;
     for (int i = -1; i < runs; ++i) {
         Process f = runReady(floorProgram, {});
         finish(f);
         Process g = runReady(probe, {"title"});
         finish(g);
+        // The same with no pictures kept from an earlier start.
+        char emptyCache[] = "/tmp/tanabrilla-bench-cache-XXXXXX";
+        if (!mkdtemp(emptyCache)) continue;
+        Process first = runReady(probe, {"title"}, 60, {},
+                                 {std::string("XDG_CACHE_HOME=") + emptyCache});
+        finish(first);
+        std::filesystem::remove_all(emptyCache);
         if (i < 0) continue;
+        for (const auto &[p, cpu] : {std::pair{&f, &floorCpu}, std::pair{&g, &gameCpu},
+                                     std::pair{&first, &firstStartCpu}})
+            if (!p->lines["frame_cpu"].empty()) cpu->push_back(p->lines["frame_cpu"][0] / 1e6);
         if (!f.lines["paint"].empty()) floorStart.push_back((f.lines["paint"][0] - f.spawned) / 1e6);
         if (!g.lines["paint"].empty()) gameStart.push_back((g.lines["paint"][0] - g.spawned) / 1e6);
         if (!g.lines["sound"].empty()) gameSound.push_back((g.lines["sound"][0] - g.spawned) / 1e6);
@@ -682,6 +702,15 @@ int main(int argc, char **argv) {
     const double fs = median(floorStart), gs = median(gameStart);
     row("start-up: process start to first complete paint", fmt(fs), fmt(gs), ratio(gs, fs),
         "ratio <= 1.25", gs / fs <= 1.25);
+    for (const auto &[cpu, what] :
+         {std::pair{&gameCpu, "pictures kept by an earlier start"},
+          std::pair{&firstStartCpu, "first start, no pictures kept"}}) {
+        const double fc = median(floorCpu), gc = median(*cpu);
+        row(std::string("start-up: CPU time of all threads to the first complete frame, as the "
+                        "program reads it (") +
+                what + ")",
+            fmt(fc), fmt(gc), ratio(gc, fc), "ratio <= 1.3", gc / fc <= 1.3);
+    }
     row(silentRuns ? "start-up: title tune (SILENT in " + std::to_string(silentRuns) + " runs)"
                    : "start-up: process start to the title tune's first sound",
         "-", fmt(median(gameSound)), ratio(median(gameSound), fs), "", -1);
