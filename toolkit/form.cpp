@@ -221,12 +221,27 @@ bool Form::eventFilter(QObject *watched, QEvent *event) {
     return widget == this || isAncestorOf(widget);
 }
 
+// Never above its natural size: the back picture is a photo, which gains
+// nothing from being drawn larger than it is, and a whiteboard's zoom would
+// keep a copy of 28 MB of it where the painter stretches the 2 MB one as it
+// paints, and only the part it repaints.
+QSize Form::backPictureDrawnSize(QSize natural, double zoom) {
+    return scaled(natural, zoom).boundedTo(natural);
+}
+
 void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
-    if (m_picture)
-        p.drawImage(QPoint(0, 0),
-                    m_picture->imageAt(scaled(m_picture->size(), m_zoom), devicePixelRatioF()));
+    if (!m_picture) return;
+    const QSize shown = scaled(m_picture->size(), m_zoom);
+    const QSize drawn = backPictureDrawnSize(m_picture->size(), m_zoom);
+    const QImage image = m_picture->imageAt(drawn, devicePixelRatioF());
+    if (drawn == shown) {
+        p.drawImage(QPoint(0, 0), image);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), shown), image);
 }
 
 bool Form::closeRequested() {

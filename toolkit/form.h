@@ -40,6 +40,9 @@ public:
     void setBackColor(const QColor &color);
     QColor backColor() const { return m_back; }
     void setBackPicture(PicturePtr picture);
+    // The size, in logical pixels, at which the back picture is drawn from
+    // its source before the painter stretches it to the zoomed screen.
+    static QSize backPictureDrawnSize(QSize natural, double zoom);
 
     // Puts a control where the layout says, at the current zoom, and keeps
     // it there whenever the zoom changes.

@@ -412,8 +412,13 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     ahead.stop = false;
     ahead.zoom = zoom;
     ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
+    // Those the layouts do not place (the play screen's sprites) are shown
+    // at their natural size; the others only as placed (a back picture
+    // stretched by the painter would otherwise be drawn full size too).
     for (const PictureRow &r : kPictures)
-        shown.push_back({r.id, tk::scaled(r.size, zoom)});
+        if (std::none_of(shown.begin(), shown.end(),
+                         [&](const ShownPicture &s) { return s.id == r.id; }))
+            shown.push_back({r.id, tk::scaled(r.size, zoom)});
     const qreal ratio = renderRatio();
     for (const PictureRow &r : kPictures) {
         std::vector<QSize> wanted;
