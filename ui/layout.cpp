@@ -128,7 +128,8 @@ std::vector<assets::ShownPicture> picturesShown(const ScreenLayout &layout, doub
     std::vector<assets::ShownPicture> shown;
     if (layout.backPicture)
         shown.push_back({*layout.backPicture,
-                         tk::Form::backPictureDrawnSize(assets::pictureSize(*layout.backPicture), zoom)});
+                         tk::Form::backPictureDrawnSize(*assets::loadPicture(*layout.backPicture),
+                                                        zoom)});
     for (const ControlRow &row : std::views::reverse(layout.controls)) {
         if (row.kind != Kind::Picture || !row.picture) continue;
         const QSize control =

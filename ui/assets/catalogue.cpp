@@ -1,8 +1,8 @@
 #include "ui/assets/catalogue.h"
 
 #include "toolkit/tooltip.h"
-#include "ui/assets/picturestore.h"
 #include "toolkit/units.h"
+#include "ui/assets/picturestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -485,7 +485,8 @@ void firstFrameIsOut() {
 
 tk::PicturePtr loadPicture(PictureId id) {
     return std::make_shared<const tk::Picture>(
-        row(id).size, [id](QSize device) { return renderedImage(id, device); });
+        row(id).size, [id](QSize device) { return renderedImage(id, device); },
+        row(id).source == Source::Raster);
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }
