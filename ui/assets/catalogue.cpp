@@ -412,13 +412,12 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     ahead.stop = false;
     ahead.zoom = zoom;
     ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
-    // Those the layouts do not place (the play screen's sprites) are shown
-    // at their natural size; the others only as placed (a back picture
-    // stretched by the painter would otherwise be drawn full size too).
+    // The play screen shows drawings at their natural size besides the
+    // sizes the layouts place them at (its sprites); a photo is shown only
+    // as placed, which the painter may stretch: drawn at its natural size
+    // on a whiteboard it would take 28 MB for nothing.
     for (const PictureRow &r : kPictures)
-        if (std::none_of(shown.begin(), shown.end(),
-                         [&](const ShownPicture &s) { return s.id == r.id; }))
-            shown.push_back({r.id, tk::scaled(r.size, zoom)});
+        if (r.source != Source::Raster) shown.push_back({r.id, tk::scaled(r.size, zoom)});
     const qreal ratio = renderRatio();
     for (const PictureRow &r : kPictures) {
         std::vector<QSize> wanted;

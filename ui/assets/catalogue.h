@@ -64,7 +64,7 @@ struct ShownPicture {
 // thread's included, until the first frame is out), so that a screen opened at this zoom
 // finds them ready: first `shown`, in that order (the pictures as the screens
 // show them at this zoom, in the order they are painted, the first screen's
-// first), then every picture not among them at its natural size at this zoom. Until
+// first), then every drawing (not a photo) at its natural size at this zoom. Until
 // firstFrameIsOut(), only the first `beforeFirstFrame` of `shown` are drawn:
 // the rest would take the cores the first frame needs. A drawing at another
 // zoom still under way is abandoned; asking again at the zoom being drawn
