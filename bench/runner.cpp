@@ -621,7 +621,14 @@ Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
         silent[i] = samples[2 * i] == 0 && samples[2 * i + 1] == 0;
     size_t first = 0;
     while (first < frames && silent[first]) ++first;
-    const size_t last = std::min(frames, first + size_t(seconds) * 44100);
+    // A tune that never began, or began too late to be heard for as long,
+    // is no answer either.
+    if (frames - first < size_t(seconds) * 44100) {
+        std::fprintf(stderr, "warning: the title tune sounded for %.1f s of the %d\n",
+                     (frames - first) / 44100.0, seconds);
+        return gaps;
+    }
+    const size_t last = first + size_t(seconds) * 44100;
     gaps.count = 0;
     size_t run = 0;
     for (size_t i = first; i < last; ++i) {
