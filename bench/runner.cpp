@@ -569,7 +569,8 @@ void outsideRows(int runs, const Quota &quota) {
 }
 
 // The title tune as the sound server mixed it: `seconds` of the null sink's
-// monitor, recorded with parec from the spawn of the game's executable on.
+// monitor, recorded with parec from the spawn of the game's executable on,
+// from the tune's first sound.
 // A stretch of digital silence of 10 ms or more after the tune has begun is
 // a gap: the tune's own rests still ring with reverberation, and a stream
 // that runs dry is filled with zeros by the server.
@@ -580,7 +581,12 @@ struct Gaps {
 
 Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
     const std::string file = "/tmp/tanabrilla-bench-monitor-" + std::to_string(getpid()) + ".raw";
-    Process game = spawnPath(g_binDir + "/../tanabrilla", {}, {}, wrap);
+    // A first start, the worst case: the pictures are drawn and kept
+    // while the tune plays.
+    char emptyCache[] = "/tmp/tanabrilla-bench-cache-XXXXXX";
+    if (!mkdtemp(emptyCache)) return {};
+    Process game = spawnPath(g_binDir + "/../tanabrilla", {},
+                             {std::string("XDG_CACHE_HOME=") + emptyCache}, wrap);
     pid_t recorder = -1;
     {
         posix_spawn_file_actions_t actions;
@@ -601,6 +607,7 @@ Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
         waitpid(recorder, nullptr, 0);
     }
     finish(game);
+    std::filesystem::remove_all(emptyCache);
     Gaps gaps;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     const auto bytes = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));

@@ -21,7 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 
 #if defined(TANABRILLA_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
@@ -317,7 +317,7 @@ void forgetAllBut(PictureId id, const std::vector<QSize> &wanted) {
 // to a thread that could only run in its place.
 
 struct RenderAhead {
-    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<QThread>> workers;
     std::atomic<bool> stop{false};
     double zoom = 0; // what the workers draw, or drew
     std::vector<ShownPicture> shown;
@@ -329,10 +329,17 @@ struct RenderAhead {
     std::condition_variable changed;
     bool frameOut = false; // the program's first frame has gone out
 
+    // Once the frame is out what is left is for later screens and later
+    // starts: on a slow core it must not take the time of the title tune,
+    // which begins then, so the worker runs only when nothing else would.
     bool waitForTheFrame() {
-        std::unique_lock guard(lock);
-        changed.wait(guard, [this] { return frameOut || stop; });
-        return !stop;
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return frameOut || stop; });
+        }
+        if (stop) return false;
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        return true;
     }
 
     // Until the first frame is out, the pictures it does not need would only
@@ -348,8 +355,8 @@ struct RenderAhead {
             stop = true;
         }
         changed.notify_all();
-        for (std::thread &worker : workers)
-            worker.join();
+        for (const auto &worker : workers)
+            worker->wait();
         workers.clear();
     }
 };
@@ -358,7 +365,7 @@ struct RenderAhead {
 // workers are joined before the renderings they write go, on every way out.
 // When the display goes, Qt ends the process with exit(), which runs no post
 // routine and leaves main's objects standing but destroys this one; a
-// joinable thread destroyed there would abort the process.
+// thread destroyed there while it runs would abort the process.
 struct Pictures {
     std::array<Slot, kPictureCount> cache;
     RenderAhead ahead;
@@ -432,7 +439,7 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     for (int w = 0; w < cores; ++w) {
         // One core is the GUI thread's until its frame is out.
         const bool beforeTheFrame = w < cores - 1;
-        ahead.workers.emplace_back([ratio, beforeTheFrame, &ahead] {
+        ahead.workers.emplace_back(QThread::create([ratio, beforeTheFrame, &ahead] {
             if (!beforeTheFrame && !ahead.waitForTheFrame()) return;
             for (std::size_t i = ahead.next++; i < ahead.shown.size() && ahead.mayDraw(i);
                  i = ahead.next++)
@@ -441,7 +448,8 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
             for (std::size_t i = ahead.nextKept++; i < ahead.shown.size() && !ahead.stop;
                  i = ahead.nextKept++)
                 keepRendering(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
-        });
+        }));
+        ahead.workers.back()->start();
     }
 }
 
