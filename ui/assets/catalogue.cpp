@@ -355,6 +355,11 @@ struct RenderAhead {
             stop = true;
         }
         changed.notify_all();
+        // A worker left at idle priority on a busy machine could take
+        // seconds to finish its picture, and the program's end, or the new
+        // zoom, would wait for it.
+        for (const auto &worker : workers)
+            if (worker->isRunning()) worker->setPriority(QThread::NormalPriority);
         for (const auto &worker : workers)
             worker->wait();
         workers.clear();
