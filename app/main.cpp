@@ -18,6 +18,7 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
+    // What it does up to the first frame, and just after: app/warmup.cpp.
     app::Program program(std::get<app::CommandLine>(request));
     return QApplication::exec();
 }

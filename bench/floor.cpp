@@ -4,8 +4,10 @@
 #include "measure.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,11 +15,13 @@ namespace {
 
 class Window : public QWidget {
 public:
-    Window() {
-        setFixedSize(792, 566);
+    explicit Window(bool fullScreen) : m_fullScreen(fullScreen) {
+        if (!fullScreen) setFixedSize(792, 566);
         setAttribute(Qt::WA_OpaquePaintEvent);
         m_picture = QPixmap(QStringLiteral(":/floor/picture.jpg"));
     }
+
+    bool paintedWhole() const { return m_paintedWhole; }
 
 protected:
     // A click ends it, as "esci" ends the game: the reference for exit.
@@ -25,21 +29,54 @@ protected:
 
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, m_picture);
+        if (m_fullScreen) {
+            // Scaled as it is painted: the least memory a full-screen
+            // picture can take.
+            painter.drawPixmap(rect(), m_picture);
+            m_paintedWhole = m_paintedWhole || size() == screen()->geometry().size();
+        } else {
+            painter.drawPixmap(0, 0, m_picture);
+        }
     }
 
 private:
+    bool m_fullScreen;
+    bool m_paintedWhole = false;
     QPixmap m_picture;
 };
 
 } // namespace
 
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 // With the argument "repaint", after the first paint the whole window is
 // repainted a number of times: the reference for a click that repaints.
+// With "fullscreen" the window fills the display, the picture stretched over
+// it, and reports its resident memory once painted so.
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     const bool repaints = argc > 1 && qstrcmp(argv[1], "repaint") == 0;
-    Window window;
+    if (argc > 1 && qstrcmp(argv[1], "fullscreen") == 0) {
+        Window window(true);
+        window.showFullScreen();
+        QTimer poll;
+        int settled = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!window.paintedWhole() || ++settled < 5) return;
+            poll.stop();
+            bench::report("rss_kb", residentKb());
+            bench::report("ready");
+        });
+        poll.start(100);
+        return QApplication::exec();
+    }
+    Window window(false);
     int left = 15;
     long long asked = 0;
     bench::PaintWatch *watch = nullptr;
@@ -51,6 +88,7 @@ int main(int argc, char *argv[]) {
     watch = new bench::PaintWatch([&](QWidget *w) { return w == &window; }, [&](long long t) {
         if (asked == 0) {
             bench::report("paint", t);
+            bench::report("frame_cpu", bench::processCpuNs());
             if (!repaints) {
                 bench::report("ready");
                 return;

@@ -30,6 +30,13 @@ inline long long nowNs() {
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// CPU time of every thread of this process so far, in nanoseconds.
+inline long long processCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 // One "key=value" line, flushed at once: the launcher is waiting on it.
 inline void report(const char *key, long long value) {
     std::printf("%s=%lld\n", key, value);

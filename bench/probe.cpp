@@ -28,6 +28,7 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
+#include "toolkit/stage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,6 +123,13 @@ public:
             m_paintDone = true;
         };
         app::startUp(m_screens);
+        // The CPU of every thread when the stage learns that its first frame
+        // is drawn, before it starts what waits for that frame.
+        tk::Stage &stage = m_screens.stage();
+        stage.onFirstFrame = [then = stage.onFirstFrame] {
+            report("frame_cpu", bench::processCpuNs());
+            if (then) then();
+        };
         m_target = m_screens.ifLoaded(app::Screen::Form2);
         music::Engine *engine = m_players.engine();
         QObject::connect(engine, &music::Engine::started, [engine] {

@@ -13,6 +13,7 @@
 #include "xwatch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -59,9 +61,12 @@ struct Process {
     bool ready = false;
 };
 
-// `extraEnv` holds "NAME=value" entries that come before the inherited ones.
+// `extraEnv` holds "NAME=value" entries that come before the inherited ones;
+// `wrap`, a command that runs the program in its place (taskset, the CPU
+// quota's cgroup) and execs it, so that the process is the same.
 Process spawnPath(const std::string &path, const std::vector<std::string> &args,
-                  const std::vector<std::string> &extraEnv = {}) {
+                  const std::vector<std::string> &extraEnv = {},
+                  const std::vector<std::string> &wrap = {}) {
     Process p;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -73,7 +78,10 @@ Process spawnPath(const std::string &path, const std::vector<std::string> &args,
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<char *> argv{const_cast<char *>(path.c_str())};
+    std::vector<char *> argv;
+    for (const std::string &w : wrap)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(const_cast<char *>(path.c_str()));
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -84,7 +92,7 @@ Process spawnPath(const std::string &path, const std::vector<std::string> &args,
         env.push_back(*e);
     env.push_back(nullptr);
     p.spawned = nowNs();
-    if (posix_spawn(&p.pid, path.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) {
+    if (posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
@@ -94,8 +102,10 @@ Process spawnPath(const std::string &path, const std::vector<std::string> &args,
     return p;
 }
 
-Process spawn(const std::string &program, const std::vector<std::string> &args) {
-    return spawnPath(g_binDir + "/" + program, args);
+Process spawn(const std::string &program, const std::vector<std::string> &args,
+              const std::vector<std::string> &wrap = {},
+              const std::vector<std::string> &env = {}) {
+    return spawnPath(g_binDir + "/" + program, args, env, wrap);
 }
 
 // Reads the program's "key=value" lines until it says "ready".
@@ -138,8 +148,9 @@ void finish(Process &p) {
 }
 
 Process runReady(const std::string &program, const std::vector<std::string> &args,
-                 double seconds = 60) {
-    Process p = spawn(program, args);
+                 double seconds = 60, const std::vector<std::string> &wrap = {},
+                 const std::vector<std::string> &env = {}) {
+    Process p = spawn(program, args, wrap, env);
     if (!waitReady(p, seconds))
         std::fprintf(stderr, "warning: %s %s did not get ready\n", program.c_str(),
                      args.empty() ? "" : args[0].c_str());
@@ -185,6 +196,59 @@ Usage usage(pid_t pid) {
 double memoryMiB(pid_t pid, const char *field) {
     return statusField("/proc/" + std::to_string(pid) + "/status", field) / 1024.0;
 }
+
+// -- A slow machine -------------------------------------------------------------
+//
+// A quarter of one core: a cgroup of the bench's own whose CPU quota is
+// 25 ms in every 100 ms, through whichever controller the machine has.
+struct Quota {
+    std::string folder; // the cgroup; empty: none could be made
+    std::string how;    // which controller, for the table
+    std::vector<std::string> wrap() const {
+        if (folder.empty()) return {};
+        return {"/bin/sh", "-c", "echo $$ > '" + folder + "/cgroup.procs' && exec \"$@\"", "sh"};
+    }
+};
+
+bool writeFile(const std::string &path, const std::string &text) {
+    std::ofstream out(path);
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+Quota quarterCore() {
+    const std::string name = "tanabrilla-bench-" + std::to_string(getpid());
+    struct stat st {};
+    // cgroup v2: the unified hierarchy at its usual place, with the cpu
+    // controller handed down to its children.
+    if (stat("/sys/fs/cgroup/cgroup.controllers", &st) == 0) {
+        writeFile("/sys/fs/cgroup/cgroup.subtree_control", "+cpu");
+        const std::string folder = "/sys/fs/cgroup/" + name;
+        if (mkdir(folder.c_str(), 0755) == 0) {
+            if (writeFile(folder + "/cpu.max", "25000 100000"))
+                return {folder, "cgroup v2 cpu.max 25000 100000"};
+            rmdir(folder.c_str());
+        }
+    }
+    const std::string folder = "/sys/fs/cgroup/cpu/" + name;
+    if (mkdir(folder.c_str(), 0755) == 0) {
+        if (writeFile(folder + "/cpu.cfs_period_us", "100000") &&
+            writeFile(folder + "/cpu.cfs_quota_us", "25000"))
+            return {folder, "cgroup v1 cpu.cfs_quota_us 25000 of 100000"};
+        rmdir(folder.c_str());
+    }
+    std::fprintf(stderr, "No CPU quota: neither cgroup v2's cpu.max nor v1's cpu.cfs_quota_us "
+                         "could be written (the bench needs root and a cpu controller); the "
+                         "quarter-core rows are skipped.\n");
+    return {};
+}
+
+void removeQuota(const Quota &q) {
+    if (!q.folder.empty()) rmdir(q.folder.c_str());
+}
+
+const std::vector<std::string> kOneCore{"/usr/bin/taskset", "-c", "1"};
 
 // -- Figures ------------------------------------------------------------------
 
@@ -285,7 +349,7 @@ void idleRound(const std::vector<std::pair<std::string, std::string>> &who, int 
 // the way out to the end of the process.
 
 struct Outside {
-    std::vector<double> start, rss, cpu, exit;
+    std::vector<double> start, frameCpu, rss, cpu, exit;
     int lost = 0;
 };
 
@@ -297,18 +361,27 @@ struct Target {
 // `frozen`: a sound server stopped (SIGSTOP) just before the click, or
 // before the program starts if `frozenFirst`, and let go once the program
 // has ended.
+// `startOnly`: the first frame and the CPU spent up to it, nothing more.
 void outsideRun(bench::XWatch &x, const Target &t, const std::vector<std::string> &env,
-                double cpuSeconds, Outside &out, pid_t frozen = -1, bool frozenFirst = false) {
+                double cpuSeconds, Outside &out, pid_t frozen = -1, bool frozenFirst = false,
+                const std::vector<std::string> &wrap = {}, bool startOnly = false) {
     if (frozen > 0 && frozenFirst) kill(frozen, SIGSTOP);
     x.expect();
-    Process p = spawnPath(t.path, {}, env);
+    Process p = spawnPath(t.path, {}, env, wrap);
     const bench::XWatch::Frame frame = x.firstFrame(p.pid, 30);
+    // Every thread's, read as soon as the frame is seen: what the frame cost.
+    const long long cpuAtFrame = usage(p.pid).cpuNs;
     if (!frame.at) {
         ++out.lost;
         finish(p);
         return;
     }
     out.start.push_back((frame.at - p.spawned) / 1e6);
+    out.frameCpu.push_back(cpuAtFrame / 1e6);
+    if (startOnly) {
+        finish(p);
+        return;
+    }
     // Long enough for the title tune to be well under way.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (cpuSeconds > 0) {
@@ -369,7 +442,7 @@ std::string besideCopy(const std::string &executable, const std::string &soundFo
     return copy;
 }
 
-void outsideRows(int runs) {
+void outsideRows(int runs, const Quota &quota) {
     bench::XWatch x;
     const Target floor{g_binDir + "/tanabrilla_bench_floor", 396, 283};
     // The title screen's "TORNA A CASA" hare.
@@ -396,9 +469,19 @@ void outsideRows(int runs) {
         bool load;
         bool frozen = false;      // the server stopped at the click
         bool frozenFirst = false; // or before the program starts
+        std::vector<std::string> wrap = {};
+        bool startOnly = false; // the start-up rows alone
+        bool firstStart = false; // the pictures not yet kept from an earlier start
     };
     const std::vector<Case> cases{
         {"null sink", {}, 5.0, false},
+        {"null sink, first start: no pictures kept", {}, 0, false, false, false, {}, true, true},
+        {"null sink, one core (taskset -c 1)", {}, 0, false, false, false, kOneCore, true},
+        {"null sink, one core, first start", {}, 0, false, false, false, kOneCore, true, true},
+        {"null sink, a quarter of one core (" + quota.how + ")", {}, 0, false, false, false,
+         quota.wrap(), true},
+        {"null sink, a quarter of one core, first start", {}, 0, false, false, false,
+         quota.wrap(), true, true},
         {"no sound server", noServer, 0, false},
         {"null sink, CPU busy (stress-ng --cpu 2)", {}, 0, true},
         {"sound server frozen (SIGSTOP) at the click", ownServer, 0, false, true},
@@ -406,8 +489,9 @@ void outsideRows(int runs) {
     };
     for (const Case &c : cases) {
         if (c.frozen && server <= 0) continue;
+        if (c.what.find("quarter") != std::string::npos && quota.folder.empty()) continue;
         for (const Font &font : fonts) {
-            if ((c.load || c.frozen) && font.name != "TimGM6mb") continue;
+            if ((c.load || c.frozen || c.startOnly) && font.name != "TimGM6mb") continue;
             std::fprintf(stderr, "executable, %s, %s...\n", c.what.c_str(), font.name.c_str());
             pid_t stress = -1;
             if (c.load) {
@@ -422,8 +506,15 @@ void outsideRows(int runs) {
             for (int i = -1; i < runs; ++i) {
                 Outside scratchF, scratchG;
                 const pid_t frozen = c.frozen ? server : -1;
-                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f, frozen, c.frozenFirst);
-                outsideRun(x, t, c.env, c.cpu, i < 0 ? scratchG : g, frozen, c.frozenFirst);
+                std::vector<std::string> gameEnv = c.env;
+                char emptyCache[] = "/tmp/tanabrilla-bench-cache-XXXXXX";
+                if (c.firstStart && mkdtemp(emptyCache))
+                    gameEnv.push_back(std::string("XDG_CACHE_HOME=") + emptyCache);
+                outsideRun(x, floor, c.env, c.cpu, i < 0 ? scratchF : f, frozen, c.frozenFirst,
+                           c.wrap, c.startOnly);
+                outsideRun(x, t, gameEnv, c.cpu, i < 0 ? scratchG : g, frozen, c.frozenFirst,
+                           c.wrap, c.startOnly);
+                if (c.firstStart) std::filesystem::remove_all(emptyCache);
             }
             if (stress > 0) {
                 kill(stress, SIGTERM);
@@ -433,9 +524,17 @@ void outsideRows(int runs) {
                 std::fprintf(stderr, "warning: %d floor and %d game runs lost\n", f.lost, g.lost);
             const std::string tag = " (" + c.what + ", " + font.name + ")";
             const double fs = median(f.start), gs = median(g.start);
+            const bool quarter = c.what.find("quarter") != std::string::npos;
             if (!c.load && !c.frozen)
                 row("executable: spawn to first complete frame" + tag, fmt(fs), fmt(gs),
-                    ratio(gs, fs), "ratio <= 1.25", gs / fs <= 1.25);
+                    ratio(gs, fs), quarter ? "ratio <= 1.5" : "ratio <= 1.25",
+                    gs / fs <= (quarter ? 1.5 : 1.25));
+            if (!c.load && !c.frozen) {
+                const double fc = median(f.frameCpu), gc = median(g.frameCpu);
+                row("executable: CPU time of all threads, spawn to first complete frame" + tag,
+                    fmt(fc), fmt(gc), ratio(gc, fc), "ratio <= 1.3", gc / fc <= 1.3);
+            }
+            if (c.startOnly) continue;
             if (!c.load && !c.frozen) {
                 const double fr = median(f.rss), gr = median(g.rss);
                 row("executable: resident memory, title tune playing (MiB)" + tag, fmt(fr),
@@ -469,6 +568,88 @@ void outsideRows(int runs) {
     }
 }
 
+// The title tune as the sound server mixed it: `seconds` of the null sink's
+// monitor, recorded with parec from the spawn of the game's executable on,
+// from the tune's first sound.
+// A stretch of digital silence of 10 ms or more after the tune has begun is
+// a gap: the tune's own rests still ring with reverberation, and a stream
+// that runs dry is filled with zeros by the server.
+struct Gaps {
+    int count = -1; // -1: nothing recorded
+    double longestMs = 0;
+};
+
+Gaps titleTuneGaps(const std::vector<std::string> &wrap, int seconds) {
+    const std::string file = "/tmp/tanabrilla-bench-monitor-" + std::to_string(getpid()) + ".raw";
+    // A first start, the worst case: the pictures are drawn and kept
+    // while the tune plays.
+    char emptyCache[] = "/tmp/tanabrilla-bench-cache-XXXXXX";
+    if (!mkdtemp(emptyCache)) return {};
+    Process game = spawnPath(g_binDir + "/../tanabrilla", {},
+                             {std::string("XDG_CACHE_HOME=") + emptyCache}, wrap);
+    pid_t recorder = -1;
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char *args[] = {"parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                              "--rate=44100", "--channels=2", "--latency-msec=20", nullptr};
+        if (posix_spawnp(&recorder, "parec", &actions, nullptr, const_cast<char **>(args),
+                         environ) != 0)
+            recorder = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // Its start on a slow core, and the synthesizer's loading, come first.
+    std::this_thread::sleep_for(std::chrono::seconds(seconds + 5));
+    if (recorder > 0) {
+        kill(recorder, SIGTERM);
+        waitpid(recorder, nullptr, 0);
+    }
+    finish(game);
+    std::filesystem::remove_all(emptyCache);
+    Gaps gaps;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const auto bytes = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
+    std::vector<int16_t> samples(bytes / sizeof(int16_t));
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(int16_t)));
+    std::remove(file.c_str());
+    if (recorder <= 0) return gaps;
+    const size_t frames = samples.size() / 2;
+    if (frames < size_t(seconds) * 44100) {
+        std::fprintf(stderr, "warning: the monitor gave %.1f s of sound, not %d\n", frames / 44100.0,
+                     seconds);
+        return gaps;
+    }
+    std::vector<bool> silent(frames);
+    for (size_t i = 0; i < frames; ++i)
+        silent[i] = samples[2 * i] == 0 && samples[2 * i + 1] == 0;
+    size_t first = 0;
+    while (first < frames && silent[first]) ++first;
+    // A tune that never began, or began too late to be heard for as long,
+    // is no answer either.
+    if (frames - first < size_t(seconds) * 44100) {
+        std::fprintf(stderr, "warning: the title tune sounded for %.1f s of the %d\n",
+                     (frames - first) / 44100.0, seconds);
+        return gaps;
+    }
+    const size_t last = first + size_t(seconds) * 44100;
+    gaps.count = 0;
+    size_t run = 0;
+    for (size_t i = first; i < last; ++i) {
+        run = silent[i] ? run + 1 : 0;
+        if (run == 441) ++gaps.count;
+        gaps.longestMs = std::max(gaps.longestMs, run / 44.1);
+    }
+    return gaps;
+}
+
+std::string said(const Gaps &g) {
+    return g.count < 0 ? "not recorded" : std::to_string(g.count) + " (" + fmt(g.longestMs) + ")";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -490,22 +671,43 @@ int main(int argc, char **argv) {
     const std::string floorProgram = "tanabrilla_bench_floor";
     const std::string probe = "tanabrilla_bench_probe";
 
-    outsideRows(std::max(5, runs / 2));
+    const Quota quota = quarterCore();
+    outsideRows(std::max(5, runs / 2), quota);
+    if (!quota.folder.empty()) {
+        std::fprintf(stderr, "title tune, 30 s of the null sink's monitor...\n");
+        const Gaps both = titleTuneGaps({}, 30);
+        const Gaps quarter = titleTuneGaps(quota.wrap(), 30);
+        row("title tune on a quarter of one core: silent stretches >= 10 ms in 30 s of the null "
+            "sink's monitor (floor column: both cores; longest in ms)",
+            said(both), said(quarter), "-",
+            "none more than on both cores", quarter.count >= 0 && quarter.count <= both.count);
+    }
     if (outsideOnly) {
+        removeQuota(quota);
         printTable(runs, idleSeconds);
         return 0;
     }
 
     // -- Start-up: floor and game alternately, after one warm-up run of each.
     std::fprintf(stderr, "start-up...\n");
-    std::vector<double> floorStart, gameStart, gameSound;
+    std::vector<double> floorStart, gameStart, gameSound, floorCpu, gameCpu, firstStartCpu;
     int silentRuns = 0;
     for (int i = -1; i < runs; ++i) {
         Process f = runReady(floorProgram, {});
         finish(f);
         Process g = runReady(probe, {"title"});
         finish(g);
+        // The same with no pictures kept from an earlier start.
+        char emptyCache[] = "/tmp/tanabrilla-bench-cache-XXXXXX";
+        if (!mkdtemp(emptyCache)) continue;
+        Process first = runReady(probe, {"title"}, 60, {},
+                                 {std::string("XDG_CACHE_HOME=") + emptyCache});
+        finish(first);
+        std::filesystem::remove_all(emptyCache);
         if (i < 0) continue;
+        for (const auto &[p, cpu] : {std::pair{&f, &floorCpu}, std::pair{&g, &gameCpu},
+                                     std::pair{&first, &firstStartCpu}})
+            if (!p->lines["frame_cpu"].empty()) cpu->push_back(p->lines["frame_cpu"][0] / 1e6);
         if (!f.lines["paint"].empty()) floorStart.push_back((f.lines["paint"][0] - f.spawned) / 1e6);
         if (!g.lines["paint"].empty()) gameStart.push_back((g.lines["paint"][0] - g.spawned) / 1e6);
         if (!g.lines["sound"].empty()) gameSound.push_back((g.lines["sound"][0] - g.spawned) / 1e6);
@@ -514,6 +716,15 @@ int main(int argc, char **argv) {
     const double fs = median(floorStart), gs = median(gameStart);
     row("start-up: process start to first complete paint", fmt(fs), fmt(gs), ratio(gs, fs),
         "ratio <= 1.25", gs / fs <= 1.25);
+    for (const auto &[cpu, what] :
+         {std::pair{&gameCpu, "pictures kept by an earlier start"},
+          std::pair{&firstStartCpu, "first start, no pictures kept"}}) {
+        const double fc = median(floorCpu), gc = median(*cpu);
+        row(std::string("start-up: CPU time of all threads to the first complete frame, as the "
+                        "program reads it (") +
+                what + ")",
+            fmt(fc), fmt(gc), ratio(gc, fc), "ratio <= 1.3", gc / fc <= 1.3);
+    }
     row(silentRuns ? "start-up: title tune (SILENT in " + std::to_string(silentRuns) + " runs)"
                    : "start-up: process start to the title tune's first sound",
         "-", fmt(median(gameSound)), ratio(median(gameSound), fs), "", -1);
@@ -611,6 +822,19 @@ int main(int argc, char **argv) {
             "-", fmt(median(open)) + ", max " + fmt(worst), "-", "max <= 30 ms", worst <= 30);
     }
 
+    if (!quota.folder.empty()) {
+        std::fprintf(stderr, "audio latency on a quarter of one core...\n");
+        Process slow = runReady(probe, {"latency"}, 300, quota.wrap());
+        finish(slow);
+        const double closed = median(ms(slow.lines["latency_right"]));
+        const std::vector<double> open = ms(slow.lines["latency_open"]);
+        const double worst = open.empty() ? NAN : *std::max_element(open.begin(), open.end());
+        row("audio latency on a quarter of one core: right-answer tune from a closed output; "
+            "over the title tune (median, max)",
+            "-", fmt(closed) + "; " + fmt(median(open)) + ", max " + fmt(worst), "-",
+            "<= 30 ms", closed <= 30 && worst <= 30);
+    }
+
     // -- Idle, memory, and a tune playing.
     std::fprintf(stderr, "idle (%d rounds of %d s)...\n", runs, idleSeconds);
     std::map<std::string, Idle> idle;
@@ -652,6 +876,7 @@ int main(int argc, char **argv) {
         fmt(median(tune.wakeGui) * perWindow, 0) + " / " + fmt(median(tune.wakeAll) * perWindow, 0),
         "-", "", -1);
 
+    removeQuota(quota);
     printTable(runs, idleSeconds);
     return 0;
 }

@@ -1,20 +1,30 @@
 // The stage window on a whiteboard: how long F11 takes to the complete
 // full-screen frame, how long the title takes to give way to the play screen
-// in full screen, and the resident memory of a full-screen run against a
-// window of the designed size. Run by scripts/bench-zoom on a 3840 x 2160
-// X server with a window manager; prints one table row per figure.
+// in full screen, and the resident memory of a full-screen run after a tour
+// of the four screens against the full-screen floor and a window of the
+// designed size. Run by scripts/bench-zoom on a 3840 x 2160 X server with a
+// window manager; prints one table row per figure.
+//
+//   tanabrilla_bench_zoom [RUNS]
+//   tanabrilla_bench_zoom tour [fullscreen]   one fresh process's tour;
+//                                             prints rss_kb=
 #include "app/form2.h"
+#include "app/form3.h"
+#include "app/form4.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "game/form1.h"
 #include "music/player.h"
 #include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/pushbutton.h"
 #include "toolkit/stage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -66,13 +76,14 @@ void settle(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The floor: a bare window that fills itself with one colour, going full
-// screen the same way.
+// The floor: a bare window that paints the field photo stretched over
+// itself, going full screen the same way.
 double floorFullScreen() {
     struct Bare : QWidget {
         bool painted = false;
+        QPixmap photo{QStringLiteral(":/assets/sfondoCampo.jpg")};
         void paintEvent(QPaintEvent *) override {
-            QPainter(this).fillRect(rect(), Qt::darkGreen);
+            QPainter(this).drawPixmap(rect(), photo);
             painted = painted || size() == screen()->geometry().size();
         }
     } bare;
@@ -111,31 +122,73 @@ void clickTitle(app::Screens &screens) {
                       title->mapTo(title->window(), at));
 }
 
+// Title, instructions, play screen, back to the title, the info screen and
+// back: every screen shown once, in a window of the designed size or full
+// screen; then the process's resident memory.
+int tour(bool fullScreen) {
+    music::Players players; // silent: no engine
+    app::Screens screens(players);
+    app::startUp(screens, {.fullScreen = fullScreen, .scale = 1.0});
+    if (!QTest::qWaitForWindowExposed(&screens.stage())) return 1;
+    settle(500);
+    screens.form2()->Image9->onClick();
+    settle(300);
+    screens.form3()->Command2->onClick();
+    settle(300);
+    screens.form1()->Image41->onClick();
+    settle(300);
+    screens.form2()->Command1->onClick();
+    settle(300);
+    screens.form4()->Label1->onClick();
+    settle(500);
+    std::printf("rss_kb=%ld\n", residentKb());
+    return 0;
+}
+
+// The resident memory a program reports, run as a process of its own.
+long reportedKb(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    long kb = -1;
+    while (process.waitForReadyRead(20000) || process.canReadLine()) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("rss_kb=")) kb = line.mid(7).toLong();
+        }
+        if (kb >= 0) break;
+    }
+    process.kill();
+    process.waitForFinished();
+    return kb;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     app::initialise();
+    if (argc > 1 && qstrcmp(argv[1], "tour") == 0)
+        return tour(argc > 2 && qstrcmp(argv[2], "fullscreen") == 0);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     PaintWatch watch;
-    music::Players players; // silent: no engine
 
-    // Memory of a window of the designed size, after a tour of the screens.
-    long normalKb = 0, fullKb = 0;
-    {
-        app::Screens screens(players);
-        app::startUp(screens, {.scale = 1.0});
-        if (!QTest::qWaitForWindowExposed(&screens.stage())) return 1;
-        settle(300);
-        clickTitle(screens);
-        settle(300);
-        screens.form1()->Image41->onClick();
-        settle(300);
-        normalKb = residentKb();
+    // Memory after a tour of the four screens, each a fresh process: the
+    // game full screen and in a window of the designed size, and the floor
+    // full screen. Medians of three.
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString floorProgram = QCoreApplication::applicationDirPath() +
+                                 QStringLiteral("/tanabrilla_bench_floor");
+    std::vector<double> normalMiB, fullMiB, floorMiB;
+    for (int i = 0; i < 3; ++i) {
+        floorMiB.push_back(reportedKb(floorProgram, {QStringLiteral("fullscreen")}) / 1024.0);
+        fullMiB.push_back(
+            reportedKb(self, {QStringLiteral("tour"), QStringLiteral("fullscreen")}) / 1024.0);
+        normalMiB.push_back(reportedKb(self, {QStringLiteral("tour")}) / 1024.0);
     }
-    settle(200);
 
     std::vector<double> f11, floorF11, firstSwitch, laterSwitch;
+    music::Players players; // silent: no engine
     for (int run = 0; run < runs; ++run) {
         app::Screens screens(players);
         app::startUp(screens, {.scale = 1.0});
@@ -170,25 +223,26 @@ int main(int argc, char *argv[]) {
                 settle(300);
             }
         }
-        if (run == runs - 1) {
-            screens.form1()->Image41->onClick();
-            settle(300);
-            fullKb = residentKb();
-        }
     }
 
+    const double f11Ratio = median(f11) / median(floorF11);
     std::printf("| F11 to the complete full-screen frame, 3840 x 2160 (ms) | %.1f | %.1f | %.2fx | "
-                "<= 100 ms | %s |\n",
-                median(floorF11), median(f11), median(f11) / median(floorF11),
-                median(f11) <= 100 ? "yes" : "NO");
+                "ratio <= 1.25 | %s |\n",
+                median(floorF11), median(f11), f11Ratio, f11Ratio <= 1.25 ? "yes" : "NO");
     std::printf("| title clicked to play screen painted, full screen 3840 x 2160, first in the "
                 "process (ms) | - | %.1f | - | <= 50 ms | %s |\n",
                 median(firstSwitch), median(firstSwitch) <= 50 ? "yes" : "NO");
     std::printf("| title clicked to play screen painted, full screen 3840 x 2160, later ones (ms) "
                 "| - | %.1f | - | <= 50 ms | %s |\n",
                 median(laterSwitch), median(laterSwitch) <= 50 ? "yes" : "NO");
-    std::printf("| resident memory after a tour of the screens: window 792 x 566 / full screen "
-                "3840 x 2160 (MB) | - | %.1f / %.1f | - |  |  |\n",
-                normalKb / 1024.0, fullKb / 1024.0);
+    const double floorFull = median(floorMiB), full = median(fullMiB);
+    std::printf("| resident memory after a tour of the four screens, full screen 3840 x 2160 (MiB; "
+                "floor: full-screen window painting the photo) | %.1f | %.1f (+%.1f) | %.2fx | "
+                "<= floor + 30 | %s |\n",
+                floorFull, full, full - floorFull, full / floorFull,
+                full - floorFull <= 30 ? "yes" : "NO");
+    std::printf("| resident memory after a tour of the four screens, window 792 x 566 (MiB) | - | "
+                "%.1f | - |  |  |\n",
+                median(normalMiB));
     return 0;
 }

@@ -243,12 +243,28 @@ bool Form::eventFilter(QObject *watched, QEvent *event) {
     return widget == this || isAncestorOf(widget);
 }
 
+// A photo never above its natural size: on a whiteboard's zoom a copy
+// blown up once would take 28 MB where the painter stretches the 2 MB one as
+// it paints, and only the part it repaints. A drawing is rendered at the size
+// shown, so that its lines stay sharp.
+QSize Form::backPictureDrawnSize(const Picture &picture, double zoom) {
+    const QSize shown = scaled(picture.size(), zoom);
+    return picture.hasPixelsOfItsOwn() ? shown.boundedTo(picture.size()) : shown;
+}
+
 void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_back);
-    if (m_picture)
-        p.drawImage(QPoint(0, 0),
-                    m_picture->imageAt(scaled(m_picture->size(), m_zoom), devicePixelRatioF()));
+    if (!m_picture) return;
+    const QSize shown = scaled(m_picture->size(), m_zoom);
+    const QSize drawn = backPictureDrawnSize(*m_picture, m_zoom);
+    const QImage image = m_picture->imageAt(drawn, devicePixelRatioF());
+    if (drawn == shown) {
+        p.drawImage(QPoint(0, 0), image);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), shown), image);
 }
 
 bool Form::closeRequested() {

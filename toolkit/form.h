@@ -56,6 +56,9 @@ public:
     void setBackColor(const QColor &color);
     QColor backColor() const { return m_back; }
     void setBackPicture(PicturePtr picture);
+    // The size, in logical pixels, at which a back picture is rendered from
+    // its source before the painter stretches it to the zoomed screen.
+    static QSize backPictureDrawnSize(const Picture &picture, double zoom);
 
     // Puts a control where the layout says, at the current zoom, and keeps
     // it there whenever the zoom changes.

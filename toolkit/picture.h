@@ -26,7 +26,10 @@ public:
     explicit Picture(QPixmap pixmap)
         : m_natural(pixmap.deviceIndependentSize().toSize()), m_pixmap(std::move(pixmap)) {}
     // A picture of the given natural size in logical pixels, drawn by render.
-    Picture(QSize natural, Renderer render) : m_natural(natural), m_render(std::move(render)) {}
+    // One with `pixelsOfItsOwn` (a photo, not a drawing) gains nothing from
+    // being rendered larger than that size: it is stretched as it is painted.
+    Picture(QSize natural, Renderer render, bool pixelsOfItsOwn = false)
+        : m_natural(natural), m_render(std::move(render)), m_pixelsOfItsOwn(pixelsOfItsOwn) {}
 
     // The picture at its natural size on the application's display.
     const QPixmap &pixmap() const;
@@ -36,9 +39,12 @@ public:
     // The picture at `logical` pixels on a display of this pixel ratio.
     QImage imageAt(QSize logical, qreal ratio) const;
 
+    bool hasPixelsOfItsOwn() const { return m_pixelsOfItsOwn; }
+
 private:
     QSize m_natural;
     Renderer m_render;
+    bool m_pixelsOfItsOwn = false;
     mutable QPixmap m_pixmap;
 };
 

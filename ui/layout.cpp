@@ -157,8 +157,9 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 std::vector<assets::ShownPicture> picturesShown(const ScreenLayout &layout, double zoom) {
     std::vector<assets::ShownPicture> shown;
     if (layout.backPicture)
-        shown.push_back(
-            {*layout.backPicture, tk::scaled(assets::pictureSize(*layout.backPicture), zoom)});
+        shown.push_back({*layout.backPicture,
+                         tk::Form::backPictureDrawnSize(*assets::loadPicture(*layout.backPicture),
+                                                        zoom)});
     for (const ControlRow &row : std::views::reverse(layout.controls)) {
         if (row.kind != Kind::Picture || !row.picture) continue;
         const QSize control =

@@ -37,6 +37,8 @@ private slots:
     void twipsBecomePixelsInOnePlace();
     void coloursAreBlueGreenRed();
     void assignedPictureIsTheVeryInstance();
+    void aBackPhotoIsStretchedAsPaintedADrawingRenderedAtItsSize_data();
+    void aBackPhotoIsStretchedAsPaintedADrawingRenderedAtItsSize();
     void leftClickDeliversClickThenRelease();
     void anyButtonReleaseIsReportedButOnlyLeftClicks_data();
     void anyButtonReleaseIsReportedButOnlyLeftClicks();
@@ -102,6 +104,44 @@ void ControlsTest::assignedPictureIsTheVeryInstance() {
     QVERIFY(cell.picture() != lookalike); // same pixels, another picture
     cell.setPicture(nullptr);
     QVERIFY(!cell.picture());
+}
+
+void ControlsTest::aBackPhotoIsStretchedAsPaintedADrawingRenderedAtItsSize_data() {
+    QTest::addColumn<bool>("photo");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QSize>("largestRendered");
+    // A 40 x 30 picture on a screen of 600 x 450 twips, 40 x 30 pixels.
+    QTest::newRow("photo, zoomed in") << true << 3.0 << QSize(40, 30);
+    QTest::newRow("photo, zoomed out") << true << 0.5 << QSize(20, 15);
+    QTest::newRow("drawing, zoomed in") << false << 3.0 << QSize(120, 90);
+    QTest::newRow("drawing, zoomed out") << false << 0.5 << QSize(20, 15);
+}
+
+void ControlsTest::aBackPhotoIsStretchedAsPaintedADrawingRenderedAtItsSize() {
+    QFETCH(bool, photo);
+    QFETCH(double, zoom);
+    QFETCH(QSize, largestRendered);
+    QSize largest;
+    auto picture = std::make_shared<const tk::Picture>(
+        QSize(40, 30),
+        [&largest](QSize device) {
+            largest = largest.expandedTo(device);
+            QImage image(device, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            return image;
+        },
+        photo);
+    tk::Form form;
+    form.setClientSizeTwips(600, 450);
+    form.setBackColor(Qt::red);
+    form.setBackPicture(picture);
+    form.setZoom(zoom);
+    const QImage shown = form.grab().toImage();
+    QCOMPARE(largest, largestRendered);
+    // Covered to its last pixel either way: the back colour shows nowhere.
+    const QSize scene = tk::scaled(QSize(40, 30), zoom);
+    QCOMPARE(shown.pixelColor(scene.width() - 1, scene.height() - 1), QColor(Qt::green));
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::green));
 }
 
 void ControlsTest::leftClickDeliversClickThenRelease() {

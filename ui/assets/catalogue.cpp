@@ -2,6 +2,7 @@
 
 #include "toolkit/tooltip.h"
 #include "toolkit/units.h"
+#include "ui/assets/picturestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 
 #if defined(TANABRILLA_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
@@ -240,59 +242,111 @@ QPixmap renderCursor(const CursorRow &c, double zoom) {
 }
 
 // Each asset is rendered once per size in device pixels. A few sizes are
-// kept, so that going back to a size just left (a screen switch, a window
-// restored from full screen) costs nothing: a stretched picture needs its
-// natural and its stretched size at the window's zoom and at full screen's, while a window dragged
-// through a hundred sizes does not keep a hundred renderings. The cache keeps images, not pixmaps,
-// because images may be made on another thread and the cache outlives the application object, which
-// a pixmap must not.
+// kept, so that going back to a size just left (a screen switch) costs
+// nothing, while a window dragged through a hundred sizes does not keep a
+// hundred renderings; a new zoom the window jumps to (full screen, opening)
+// lets go of the sizes of the old one (see drawAheadAt()), which a 4K
+// display would otherwise hold twice. The cache keeps images, not pixmaps,
+// because images may be made on another thread and the cache outlives the
+// application object, which a pixmap must not.
 constexpr int kSizesKept = 4;
+
+struct Rendering {
+    QImage image;
+    bool kept = false; // in the picture store, as this build wrote it
+};
 
 struct Slot {
     std::mutex lock;
-    std::array<QImage, kSizesKept> images; // most recently used first
+    std::array<Rendering, kSizesKept> renderings; // most recently used first
 };
 
 Slot &slotOf(PictureId id);
+PictureStore store();
 
 QImage renderedImage(PictureId id, QSize device) {
     Slot &slot = slotOf(id);
     const std::lock_guard<std::mutex> guard(slot.lock);
-    auto hit = std::find_if(slot.images.begin(), slot.images.end(),
-                            [&](const QImage &image) { return image.size() == device; });
-    if (hit == slot.images.end()) {
-        hit = slot.images.end() - 1;
-        *hit = render(row(id), device);
+    auto hit = std::find_if(slot.renderings.begin(), slot.renderings.end(),
+                            [&](const Rendering &r) { return r.image.size() == device; });
+    if (hit == slot.renderings.end()) {
+        hit = slot.renderings.end() - 1;
+        hit->image = store().load(row(id).name, device);
+        hit->kept = !hit->image.isNull();
+        if (!hit->kept) hit->image = render(row(id), device);
     }
-    std::rotate(slot.images.begin(), hit, hit + 1);
-    return slot.images.front();
+    std::rotate(slot.renderings.begin(), hit, hit + 1);
+    return slot.renderings.front().image;
+}
+
+// Writes a rendering to the store unless it came from there. The writing
+// is done outside the slot's lock: a paint may want the picture meanwhile.
+void keepRendering(PictureId id, QSize device) {
+    const PictureStore where = store();
+    if (!where.isOn()) return;
+    Slot &slot = slotOf(id);
+    QImage image;
+    {
+        const std::lock_guard<std::mutex> guard(slot.lock);
+        for (const Rendering &r : slot.renderings)
+            if (r.image.size() == device && !r.kept) image = r.image;
+    }
+    if (image.isNull() || !where.keep(row(id).name, image)) return;
+    const std::lock_guard<std::mutex> guard(slot.lock);
+    for (Rendering &r : slot.renderings)
+        if (r.image.cacheKey() == image.cacheKey()) r.kept = true;
+}
+
+// Only the sizes in `wanted` stay.
+void forgetAllBut(PictureId id, const std::vector<QSize> &wanted) {
+    Slot &slot = slotOf(id);
+    const std::lock_guard<std::mutex> guard(slot.lock);
+    for (Rendering &r : slot.renderings)
+        if (std::find(wanted.begin(), wanted.end(), r.image.size()) == wanted.end()) r = {};
+    std::stable_partition(slot.renderings.begin(), slot.renderings.end(),
+                          [](const Rendering &r) { return !r.image.isNull(); });
 }
 
 // Drawing the pictures is most of what stands between start and the first
-// frame, and the machine has a second core: workers draw them, as the
-// screens show them and in the order they are painted, while the GUI thread
-// loads fonts and builds the title screen, then draw the other sizes for
-// later.
+// frame. Workers draw them, as the screens show them and in the order they
+// are painted, while the GUI thread loads fonts and builds the title
+// screen; then they draw the other sizes for later, and write what they drew
+// to the store for the next start. Before the first frame there are no more
+// threads than cores, the GUI thread's included: on a single core the GUI
+// thread draws what its paint needs itself, which costs less than handing it
+// to a thread that could only run in its place.
 
 struct RenderAhead {
-    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<QThread>> workers;
     std::atomic<bool> stop{false};
     double zoom = 0; // what the workers draw, or drew
     std::vector<ShownPicture> shown;
     std::size_t beforeFirstFrame = 0; // how many of `shown` the first frame needs
     std::atomic<std::size_t> next{0}; // the first of `shown` no worker has taken
+    std::atomic<std::size_t> nextKept{0}; // the same, for writing to the store
 
     std::mutex lock;
     std::condition_variable changed;
     bool frameOut = false; // the program's first frame has gone out
 
+    // Once the frame is out what is left is for later screens and later
+    // starts: on a slow core it must not take the time of the title tune,
+    // which begins then, so the worker runs only when nothing else would.
+    bool waitForTheFrame() {
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return frameOut || stop; });
+        }
+        if (stop) return false;
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        return true;
+    }
+
     // Until the first frame is out, the pictures it does not need would only
     // take the cores it needs.
     bool mayDraw(std::size_t i) {
         if (i < beforeFirstFrame) return !stop;
-        std::unique_lock guard(lock);
-        changed.wait(guard, [this] { return frameOut || stop; });
-        return !stop;
+        return waitForTheFrame();
     }
 
     void finish() {
@@ -301,8 +355,13 @@ struct RenderAhead {
             stop = true;
         }
         changed.notify_all();
-        for (std::thread &worker : workers)
-            worker.join();
+        // A worker left at idle priority on a busy machine could take
+        // seconds to finish its picture, and the program's end, or the new
+        // zoom, would wait for it.
+        for (const auto &worker : workers)
+            if (worker->isRunning()) worker->setPriority(QThread::NormalPriority);
+        for (const auto &worker : workers)
+            worker->wait();
         workers.clear();
     }
 };
@@ -311,10 +370,12 @@ struct RenderAhead {
 // workers are joined before the renderings they write go, on every way out.
 // When the display goes, Qt ends the process with exit(), which runs no post
 // routine and leaves main's objects standing but destroys this one; a
-// joinable thread destroyed there would abort the process.
+// thread destroyed there while it runs would abort the process.
 struct Pictures {
     std::array<Slot, kPictureCount> cache;
     RenderAhead ahead;
+    std::mutex storeLock;
+    PictureStore store;
 
     Pictures() = default;
     ~Pictures() { ahead.finish(); }
@@ -329,14 +390,21 @@ Pictures &pictures() {
 
 Slot &slotOf(PictureId id) { return pictures().cache[static_cast<size_t>(id)]; }
 
+PictureStore store() {
+    Pictures &all = pictures();
+    const std::lock_guard guard(all.storeLock);
+    return all.store;
+}
+
 RenderAhead &renderAhead() { return pictures().ahead; }
 
-// Two workers: while the GUI thread waits for the window system, as it
-// mostly does until the first paint, one decodes the background while the
-// other draws the pictures.
-constexpr int kAheadWorkers = 2;
-
 } // namespace
+
+void keepPicturesIn(const QString &folder, const QByteArray &build) {
+    Pictures &all = pictures();
+    const std::lock_guard guard(all.storeLock);
+    all.store = folder.isEmpty() ? PictureStore() : PictureStore(folder, build);
+}
 
 void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
     RenderAhead &ahead = renderAhead();
@@ -356,17 +424,38 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     ahead.stop = false;
     ahead.zoom = zoom;
     ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
+    // The play screen shows drawings at their natural size besides the
+    // sizes the layouts place them at (its sprites); a photo is shown only
+    // as placed, which the painter may stretch: drawn at its natural size
+    // on a whiteboard it would take 28 MB for nothing.
     for (const PictureRow &r : kPictures)
-        shown.push_back({r.id, tk::scaled(r.size, zoom)});
+        if (r.source != Source::Raster) shown.push_back({r.id, tk::scaled(r.size, zoom)});
+    const qreal ratio = renderRatio();
+    for (const PictureRow &r : kPictures) {
+        std::vector<QSize> wanted;
+        for (const ShownPicture &s : shown)
+            if (s.id == r.id) wanted.push_back(deviceSize(s.size, ratio));
+        forgetAllBut(r.id, wanted);
+    }
     ahead.shown = std::move(shown);
     ahead.next = 0;
-    const qreal ratio = renderRatio();
-    for (int i = 0; i < kAheadWorkers; ++i)
-        ahead.workers.emplace_back([ratio, &ahead] {
+    ahead.nextKept = 0;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    for (int w = 0; w < cores; ++w) {
+        // One core is the GUI thread's until its frame is out.
+        const bool beforeTheFrame = w < cores - 1;
+        ahead.workers.emplace_back(QThread::create([ratio, beforeTheFrame, &ahead] {
+            if (!beforeTheFrame && !ahead.waitForTheFrame()) return;
             for (std::size_t i = ahead.next++; i < ahead.shown.size() && ahead.mayDraw(i);
                  i = ahead.next++)
                 renderedImage(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
-        });
+            if (!ahead.waitForTheFrame()) return;
+            for (std::size_t i = ahead.nextKept++; i < ahead.shown.size() && !ahead.stop;
+                 i = ahead.nextKept++)
+                keepRendering(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
+        }));
+        ahead.workers.back()->start();
+    }
 }
 
 void initialise() {
@@ -408,7 +497,8 @@ void firstFrameIsOut() {
 
 tk::PicturePtr loadPicture(PictureId id) {
     return std::make_shared<const tk::Picture>(
-        row(id).size, [id](QSize device) { return renderedImage(id, device); });
+        row(id).size, [id](QSize device) { return renderedImage(id, device); },
+        row(id).source == Source::Raster);
 }
 
 std::string_view pictureName(PictureId id) { return row(id).name; }

@@ -48,20 +48,27 @@ inline constexpr int kCursorCount = 3;
 // does nothing.
 void initialise();
 
+// Pictures drawn ahead are written to `folder` once the first frame is out,
+// and read back from there by a later start of the same `build` instead of
+// being drawn again (see picturestore.h). An empty folder keeps none, as
+// before the first call.
+void keepPicturesIn(const QString &folder, const QByteArray &build);
+
 // A picture at the size, in logical pixels, at which a screen shows it.
 struct ShownPicture {
     PictureId id;
     QSize size;
 };
 
-// Draws pictures on the other cores, so that a screen opened at this zoom
+// Draws pictures on the other cores (no more threads than cores, the GUI
+// thread's included, until the first frame is out), so that a screen opened at this zoom
 // finds them ready: first `shown`, in that order (the pictures as the screens
 // show them at this zoom, in the order they are painted, the first screen's
-// first), then every picture at its natural size at this zoom. Until
+// first), then every drawing (not a photo) at its natural size at this zoom. Until
 // firstFrameIsOut(), only the first `beforeFirstFrame` of `shown` are drawn:
 // the rest would take the cores the first frame needs. A drawing at another
 // zoom still under way is abandoned; asking again at the zoom being drawn
-// changes nothing.
+// changes nothing. Renderings of other sizes than this zoom's are let go.
 void drawAheadAt(double zoom, std::vector<ShownPicture> shown = {},
                  std::size_t beforeFirstFrame = SIZE_MAX);
 // The program's first frame has gone out: drawing ahead goes on beyond it.

@@ -1,0 +1,101 @@
+// From the first line of main() to the first frame, and just after it.
+//
+// 1. main() reads the command line before there is a display, then makes the
+//    application object and the Program.
+// 2. The Program makes the sound engine, which loads nothing yet: loading
+//    FluidSynth and a SoundFont while the window is built would hold the
+//    window up.
+// 3. initialise() calls beforeTheWindow(): the workers begin on the title
+//    screen's pictures at the usual zoom, from the pictures kept by the last
+//    start of this build where there are any, while this thread registers
+//    the resources and loads the bundled fonts.
+// 4. startUp() calls aroundTheFirstFrame() and then opens the window. The
+//    stage tells the zoom it opens at (drawAhead(): nothing new if it is the
+//    usual one), the title screen is built and painted; its paint takes each
+//    picture from the workers, or draws it itself if no worker has yet.
+// 5. The stage reports the first frame once the X server has drawn it (or
+//    the window never shows within kLongestWaitForTheFirstFrame): the
+//    other screens' pictures are drawn and every picture drawn is kept for
+//    the next start, the synthesizer loads and the title tune begins, and
+//    the window gets its icon.
+//
+// Until step 5 no more threads run than the machine has cores: on one slow
+// core every thread started early only takes time from the frame.
+#include "app/warmup.h"
+
+#include "app/version.h"
+#include "music/engine.h"
+#include "toolkit/stage.h"
+#include "ui/assets/catalogue.h"
+#include "ui/assets/digest.h"
+#include "ui/layout.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace app::warmup {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLongestWaitForTheFirstFrame{500};
+
+// Every picture as the screens show it at `zoom`, the title screen's, which
+// the first frame needs, first.
+void drawAhead(double zoom) {
+    std::vector<assets::ShownPicture> shown = ui::picturesShown(ui::form2Layout(), zoom);
+    const std::size_t title = shown.size();
+    for (const ui::ScreenLayout *later :
+         {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
+        const auto more = ui::picturesShown(*later, zoom);
+        shown.insert(shown.end(), more.begin(), more.end());
+    }
+    assets::drawAheadAt(zoom, std::move(shown), title);
+}
+
+// Pictures kept by another version, by a Qt that draws otherwise, or drawn
+// from other art are not this build's.
+QByteArray build() {
+    return QByteArray(kVersion) + '/' + qVersion() + '/' + assets::kDrawingsDigest;
+}
+
+void afterTheFirstFrame(music::Engine *engine) {
+    assets::firstFrameIsOut();
+    if (engine) engine->beginLoading();
+    // Drawn in four sizes, which the first frame can do without.
+    QApplication::setWindowIcon(assets::programIcon());
+}
+
+} // namespace
+
+void beforeTheWindow() {
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    // Lets the desktop match the running windows to the installed menu entry
+    // and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty()) assets::keepPicturesIn(cache + QStringLiteral("/pictures"), build());
+    // First, so that the workers draw while this thread loads the fonts; at
+    // the usual zoom, before the window knows its own: most windows open at
+    // it.
+    drawAhead(1.0);
+    assets::initialise();
+}
+
+void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine) {
+    stage.onZoom = drawAhead;
+    // A window that never gets drawn (opened on a desktop out of sight) gets
+    // it all the same.
+    const auto once = [done = std::make_shared<bool>(false), engine] {
+        if (!std::exchange(*done, true)) afterTheFirstFrame(engine);
+    };
+    stage.onFirstFrame = once;
+    QTimer::singleShot(kLongestWaitForTheFirstFrame, &stage, once);
+}
+
+} // namespace app::warmup
