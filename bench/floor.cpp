@@ -47,14 +47,6 @@ private:
 
 } // namespace
 
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // With the argument "repaint", after the first paint the whole window is
 // repainted a number of times: the reference for a click that repaints.
 // With "fullscreen" the window fills the display, the picture stretched over
@@ -70,7 +62,7 @@ int main(int argc, char *argv[]) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!window.paintedWhole() || ++settled < 5) return;
             poll.stop();
-            bench::report("rss_kb", residentKb());
+            bench::report("rss_kb", bench::residentKb());
             bench::report("ready");
         });
         poll.start(100);

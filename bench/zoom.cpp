@@ -8,6 +8,8 @@
 //   tanabrilla_bench_zoom [RUNS]
 //   tanabrilla_bench_zoom tour [fullscreen]   one fresh process's tour;
 //                                             prints rss_kb=
+#include "measure.h"
+
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -100,14 +102,6 @@ double floorFullScreen() {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -141,7 +135,7 @@ int tour(bool fullScreen) {
     settle(300);
     screens.form4()->Label1->onClick();
     settle(500);
-    std::printf("rss_kb=%ld\n", residentKb());
+    std::printf("rss_kb=%ld\n", bench::residentKb());
     return 0;
 }
 
