@@ -254,11 +254,17 @@ QSize Form::backPictureDrawnSize(const Picture &picture, double zoom) {
 
 void Form::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), m_back);
-    if (!m_picture) return;
+    if (!m_picture) {
+        p.fillRect(rect(), m_back);
+        return;
+    }
     const QSize shown = scaled(m_picture->size(), m_zoom);
     const QSize drawn = backPictureDrawnSize(*m_picture, m_zoom);
     const QImage image = m_picture->imageAt(drawn, devicePixelRatioF());
+    // A whole pass over a 4K window saved where an opaque picture hides the
+    // colour anyway.
+    if (image.hasAlphaChannel() || shown.width() < width() || shown.height() < height())
+        p.fillRect(rect(), m_back);
     if (drawn == shown) {
         p.drawImage(QPoint(0, 0), image);
         return;
