@@ -5,7 +5,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 

@@ -6,8 +6,8 @@
 #include "toolkit/units.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -108,7 +108,7 @@ double fittingZoom(QSize twips, QSize room) {
 // Seen before any control: an answer box would take a letter as typing.
 class StageKeys : public QObject {
 public:
-    StageKeys(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
+    explicit StageKeys(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
 
     void add(Qt::Key key, std::function<void(Form &)> act) { m_keys.push_back({key, std::move(act)}); }
 
