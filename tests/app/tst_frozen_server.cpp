@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,17 +93,10 @@ class FrozenServerTest : public QObject {
 
     // The streams the server plays, by the name of the program they are from.
     QStringList sinkInputs() {
-        QProcess pactl;
-        pactl.setProcessEnvironment(m_env);
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("--format=json"), QStringLiteral("list"),
-                     QStringLiteral("sink-inputs")});
-        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) return {};
         QStringList found;
-        for (const QJsonValue &input :
-             QJsonDocument::fromJson(pactl.readAllStandardOutput()).array())
-            found
-                << input[QLatin1String("properties")][QLatin1String("application.name")].toString();
+        const auto streams = testsupport::streamsPlaying(m_env);
+        for (const QJsonObject &stream : streams.value_or(QList<QJsonObject>{}))
+            found << stream[QLatin1String("application.name")].toString();
         return found;
     }
 

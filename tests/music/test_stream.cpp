@@ -7,9 +7,6 @@
 #include "support/hangguard.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -122,22 +119,15 @@ class StreamTest : public QObject {
     // The streams playing into the null sink, as the server sees them: the
     // application name each one gave, with its role and icon.
     QStringList sinkInputs() {
-        QProcess pactl;
-        pactl.setProcessEnvironment(m_clientEnvironment);
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("--format=json"), QStringLiteral("list"),
-                     QStringLiteral("sink-inputs")});
-        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
-            return {QStringLiteral("pactl failed: ") + pactl.readAllStandardError()};
+        QString error;
+        const auto streams = testsupport::streamsPlaying(m_clientEnvironment, &error);
+        if (!streams) return {QStringLiteral("pactl failed: ") + error};
         QStringList found;
-        const QJsonArray inputs = QJsonDocument::fromJson(pactl.readAllStandardOutput()).array();
-        for (const QJsonValue &input : inputs) {
-            const QJsonObject properties = input[QLatin1String("properties")].toObject();
+        for (const QJsonObject &properties : *streams)
             found << QStringList{properties[QLatin1String("application.name")].toString(),
                                  properties[QLatin1String("media.role")].toString(),
                                  properties[QLatin1String("application.icon_name")].toString()}
                          .join(QLatin1Char(' '));
-        }
         return found;
     }
 
