@@ -27,12 +27,10 @@ QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(fo
 // Short: the right answer's tune lasts less than four seconds, and a row
 // listens three times.
 bool heard() {
-    const auto s = music::testing::renderSeconds(0.6);
-    const double loudness = sound::rms(s, s.size() - sound::samples(0.3), s.size());
-    if (loudness > sound::audible) return true;
-    if (loudness < sound::silent) return false;
-    qWarning("neither heard nor silent: %g", loudness);
-    return loudness > sound::silent;
+    const double loudness = sound::tailLoudness(0.6, 0.3);
+    if (loudness >= sound::silent && loudness <= sound::audible)
+        qWarning("neither heard nor silent: %g", loudness);
+    return loudness >= sound::silent;
 }
 
 } // namespace
