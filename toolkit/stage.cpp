@@ -128,13 +128,12 @@ protected:
     }
 
 private:
-    // The screen whose window has the key: the stage's or the one over it.
+    // The screen whose window has the key: the stage's, or the one over it,
+    // which is a window of its own.
     Form *frontFor(QWidget *target) const {
-        if (Form *screen = screenOf(target); screen && screen->window() == target->window() &&
-                                             (target->window() == &m_stage ||
-                                              target->window()->parentWidget() == &m_stage))
-            return screen;
-        return target->window() == &m_stage ? m_stage.shown() : nullptr;
+        QWidget *window = target->window();
+        if (window == &m_stage) return m_stage.shown();
+        return window->parentWidget() == &m_stage ? dynamic_cast<Form *>(window) : nullptr;
     }
 
     struct Key {
