@@ -11,7 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/hangguard.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using assets::PictureId;
 using assets::PictureStore;
@@ -21,6 +28,9 @@ Q_DECLARE_METATYPE(PictureId)
 namespace {
 
 using Spoil = std::function<void(const QString &file)>;
+// Puts something at a picture's path `at`; `victim` is a file outside the
+// folder that must come to no harm.
+using Plant = std::function<void(const QString &at, const QString &victim)>;
 
 QImage sample(QImage::Format format) {
     QImage image(37, 21, format);
@@ -77,12 +87,12 @@ private slots:
         const PictureStore store(dir.filePath(QStringLiteral("pictures")), "build 1");
         const QImage image = sample(QImage::Format(format));
         QVERIFY(store.keep("camion", image));
-        const QImage back = store.load("camion", image.size());
+        const QImage back = store.load("camion", image.size(), image.format());
         QCOMPARE(back.format(), image.format());
         QCOMPARE(back, image);
         // Only at the size it was kept at, under its own name.
-        QVERIFY(store.load("camion", image.size() + QSize(1, 0)).isNull());
-        QVERIFY(store.load("lavagna", image.size()).isNull());
+        QVERIFY(store.load("camion", image.size() + QSize(1, 0), image.format()).isNull());
+        QVERIFY(store.load("lavagna", image.size(), image.format()).isNull());
     }
 
     // Each way a kept file can fail this build: it is not read.
@@ -108,6 +118,18 @@ private slots:
             // The format field follows the 8-byte tag and the two sides.
             rewrite(file, [](QByteArray &b) { b[16] = char(0x7f); });
         }) << QByteArray("build 1");
+        // Read as it says it is, a transparent picture would show black
+        // boxes where it is transparent.
+        QTest::newRow("opaque, of a transparent picture") << Spoil([](const QString &file) {
+            rewrite(file, [](QByteArray &b) { b[16] = char(QImage::Format_RGB32); });
+        }) << QByteArray("build 1");
+        // Damage on the disk: a band across the picture, start after start.
+        QTest::newRow("a block of its pixels zeroed") << Spoil([](const QString &file) {
+            rewrite(file, [](QByteArray &b) { std::fill(b.end() - 1200, b.end() - 200, '\0'); });
+        }) << QByteArray("build 1");
+        QTest::newRow("one bit flipped") << Spoil([](const QString &file) {
+            rewrite(file, [](QByteArray &b) { b[b.size() / 2 + 40] ^= 0x10; });
+        }) << QByteArray("build 1");
     }
     void aFileNotAsThisBuildWroteItIsNotRead() {
         QFETCH(Spoil, spoil);
@@ -118,10 +140,10 @@ private slots:
         QVERIFY(PictureStore(folder, "build 1").keep("camion", image));
         const PictureStore store(folder, readingBuild);
         spoil(store.fileOf("camion", image.size()));
-        QVERIFY(store.load("camion", image.size()).isNull());
+        QVERIFY(store.load("camion", image.size(), image.format()).isNull());
         // And a fresh rendering kept over it is read again.
         QVERIFY(store.keep("camion", image));
-        QCOMPARE(store.load("camion", image.size()), image);
+        QCOMPARE(store.load("camion", image.size(), image.format()), image);
     }
 
     void aFolderThatCannotBeWrittenKeepsNothing() {
@@ -133,7 +155,146 @@ private slots:
         const PictureStore store(blocker.fileName(), "build 1");
         const QImage image = sample(QImage::Format_RGB32);
         QVERIFY(!store.keep("camion", image));
-        QVERIFY(store.load("camion", image.size()).isNull());
+        QVERIFY(store.load("camion", image.size(), image.format()).isNull());
+    }
+
+    // What anybody may have put in a picture's place: it is never read,
+    // never waited on, never written through; keeping the picture puts a
+    // file of its own in that place, where a file may go.
+    void strangeThingsInAPicturesPlace_data() {
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("a link to a child's document") << Plant([](const QString &at, const QString &victim) {
+            QVERIFY(QFile::link(victim, at));
+        }) << true;
+        QTest::newRow("a link to nowhere") << Plant([](const QString &at, const QString &victim) {
+            QVERIFY(QFile::link(victim + QStringLiteral(".gone"), at));
+        }) << true;
+        QTest::newRow("a FIFO") << Plant([](const QString &at, const QString &) {
+            QVERIFY(::mkfifo(QFile::encodeName(at).constData(), 0600) == 0);
+        }) << true;
+        QTest::newRow("a link to a FIFO") << Plant([](const QString &at, const QString &victim) {
+            const QString fifo = victim + QStringLiteral(".fifo");
+            QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+            QVERIFY(QFile::link(fifo, at));
+        }) << true;
+        QTest::newRow("a directory") << Plant([](const QString &at, const QString &) {
+            QVERIFY(QDir().mkpath(at + QStringLiteral("/inside")));
+        }) << false;
+    }
+    void strangeThingsInAPicturesPlace() {
+        QFETCH(Plant, plant);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString victim = dir.filePath(QStringLiteral("compito.txt"));
+        const QByteArray homework("3 + 7 = 10\n");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(homework);
+        }
+        const PictureStore store(folder, "build 1");
+        const QImage image = sample(QImage::Format_ARGB32_Premultiplied);
+        const QString at = store.fileOf("camion", image.size());
+        plant(at, victim);
+        {
+            const testsupport::HangGuard guard("reading a picture's place");
+            QVERIFY(store.load("camion", image.size(), image.format()).isNull());
+        }
+        QCOMPARE(store.keep("camion", image), replaced);
+        QFile document(victim);
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        QCOMPARE(document.readAll(), homework);
+        const QFileInfo now(at);
+        if (replaced) {
+            QVERIFY(!now.isSymLink() && now.isFile());
+            QCOMPARE(store.load("camion", image.size(), image.format()), image);
+        } else {
+            QVERIFY(now.isDir()); // left as it was, and still not read
+            QVERIFY(store.load("camion", image.size(), image.format()).isNull());
+        }
+    }
+
+    // A pictures folder that is a link to a folder of somebody else's could
+    // be fed pictures by anybody, or made to hold ours: it is not used.
+    void aFolderLeadingToAnotherUsersFolderIsNotUsed() {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QString notMine = elsewhere.path();
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(notMine).constData(), 65534, 65534) == 0);
+        else
+            notMine = QStringLiteral("/usr/share"); // root's
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        QVERIFY(QFile::link(notMine, folder));
+        const PictureStore store(folder, "build 1");
+        const QImage image = sample(QImage::Format_RGB32);
+        QVERIFY(!store.keep("camion", image));
+        QVERIFY(!QFileInfo::exists(notMine + QStringLiteral("/camion-37x21.pixels")));
+        // A link to a folder of this user's own is the user's choice.
+        QTemporaryDir mine;
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QFile::link(mine.path(), folder));
+        QVERIFY(store.keep("camion", image));
+        QCOMPARE(store.load("camion", image.size(), image.format()), image);
+    }
+
+    // Every zoom adds a set of pictures: the folder keeps those used last,
+    // within its bound, and never a picture too large to be worth a file.
+    void theFolderStaysWithinItsBound() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        const QImage image = sample(QImage::Format_RGB32);
+        const qint64 onePicture = image.sizeInBytes();
+        const PictureStore store(folder, "build 1",
+                                 {.largestPicture = onePicture, .wholeFolder = 5 * onePicture + 1000});
+        // Twelve "zooms", each older than the next.
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (int zoom = 0; zoom < 12; ++zoom) {
+            const std::string name = "zoom" + std::to_string(zoom);
+            QVERIFY(store.keep(name, image));
+            QFile kept(store.fileOf(name, image.size()));
+            QVERIFY(kept.open(QIODevice::ReadWrite));
+            QVERIFY(kept.setFileTime(start.addSecs(zoom * 60), QFileDevice::FileModificationTime));
+        }
+        // One of the oldest is used again.
+        QVERIFY(!store.load("zoom1", image.size(), image.format()).isNull());
+        // What is not a picture of ours: a link is gone, a file a start left
+        // half-written long ago too, anything else stays.
+        const QString link = folder + QStringLiteral("/camion-1x1.pixels");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), link));
+        const QString unfinished = store.fileOf("zoom0", image.size()) + QStringLiteral(".aB3dE9.part");
+        const QString other = folder + QStringLiteral("/LEGGIMI.txt");
+        for (const QString &path : {unfinished, other}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(start, QFileDevice::FileModificationTime));
+        }
+        store.prune();
+
+        qint64 total = 0;
+        QStringList left;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::System)) {
+            if (!file.fileName().endsWith(QLatin1String(".pixels"))) continue;
+            total += file.size();
+            left << file.fileName().section(QLatin1Char('-'), 0, 0);
+        }
+        QVERIFY2(total <= 5 * onePicture + 1000, qPrintable(QString::number(total)));
+        left.sort();
+        QCOMPARE(left, QStringList({QStringLiteral("zoom1"), QStringLiteral("zoom10"), QStringLiteral("zoom11"),
+                                    QStringLiteral("zoom8"), QStringLiteral("zoom9")}));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(unfinished));
+        QVERIFY(QFileInfo::exists(other));
+
+        // Larger than the bound for one picture: drawn at every start.
+        const QImage larger = sample(QImage::Format_RGB32).scaled(38, 21);
+        QVERIFY(!store.keep("lavagna", larger));
+        QVERIFY(!QFileInfo::exists(store.fileOf("lavagna", larger.size())));
     }
 
     // The catalogue shows what this build kept, and draws the picture
@@ -187,6 +348,17 @@ private slots:
     void picturesDrawnAheadAreKeptForTheNextStart() {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("pictures"));
+        // What an earlier start kept at a zoom long unused, beyond the bound
+        // by itself (a sparse file: it takes no disk).
+        const QString old = folder + QStringLiteral("/lavagna-8000x6000.pixels");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(200) << 20));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-9),
+                                  QFileDevice::FileModificationTime));
+        }
         assets::keepPicturesIn(folder, "build 1");
         const double zoom = 0.61;
         const QSize natural = assets::pictureSize(PictureId::uccelloPalo);
@@ -194,9 +366,11 @@ private slots:
         assets::drawAheadAt(zoom, {{PictureId::uccelloPalo, at}}, 1);
         assets::firstFrameIsOut();
         const PictureStore store(folder, "build 1");
-        QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", at).isNull(), 20000);
-        QCOMPARE(store.load("uccelloPalo", at).convertToFormat(QImage::Format_ARGB32),
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", at, format).isNull(), 20000);
+        QCOMPARE(store.load("uccelloPalo", at, format).convertToFormat(QImage::Format_ARGB32),
                  drawnAt(PictureId::uccelloPalo, at));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(old), 20000);
     }
 };
 

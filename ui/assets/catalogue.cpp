@@ -1,5 +1,6 @@
 #include "ui/assets/catalogue.h"
 
+#include "toolkit/files.h"
 #include "toolkit/tooltip.h"
 #include "toolkit/units.h"
 #include "ui/assets/picturestore.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QThread>
@@ -33,6 +35,8 @@ static void registerAssetResources() { Q_INIT_RESOURCE(assets); }
 
 namespace assets {
 namespace {
+
+Q_LOGGING_CATEGORY(lcAssets, "tanabrilla.assets", QtWarningMsg)
 
 // Where a picture's pixels come from: its own drawing, the mirror image of
 // another picture's drawing, or a generated raster texture.
@@ -204,6 +208,13 @@ QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
     return source.convertToFormat(QImage::Format_RGB32);
 }
 
+// The pixel format every drawing of the picture has: one kept in another
+// would show black where the picture is transparent.
+QImage::Format formatOf(const PictureRow &r) {
+    return r.transparent && r.source != Source::Raster ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB32;
+}
+
 QImage render(const PictureRow &r, QSize device) {
     const QString path = resourcePath(r.file);
     switch (r.source) {
@@ -271,7 +282,7 @@ QImage renderedImage(PictureId id, QSize device) {
                             [&](const Rendering &r) { return r.image.size() == device; });
     if (hit == slot.renderings.end()) {
         hit = slot.renderings.end() - 1;
-        hit->image = store().load(row(id).name, device);
+        hit->image = store().load(row(id).name, device, formatOf(row(id)));
         hit->kept = !hit->image.isNull();
         if (!hit->kept) hit->image = render(row(id), device);
     }
@@ -401,9 +412,16 @@ RenderAhead &renderAhead() { return pictures().ahead; }
 } // namespace
 
 void keepPicturesIn(const QString &folder, const QByteArray &build) {
+    // A folder that leads somewhere this user does not own could be
+    // anybody's: the pictures are drawn at every start instead.
+    const bool usable = !folder.isEmpty() && tk::files::isOwnFolder(folder);
+    if (!folder.isEmpty() && !usable)
+        qCWarning(lcAssets, "Tanabrilla keeps no pictures in %s: it is not a folder of this user's; "
+                            "they are drawn at every start.",
+                  qUtf8Printable(QDir::toNativeSeparators(folder)));
     Pictures &all = pictures();
     const std::lock_guard guard(all.storeLock);
-    all.store = folder.isEmpty() ? PictureStore() : PictureStore(folder, build);
+    all.store = usable ? PictureStore(folder, build) : PictureStore();
 }
 
 void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
@@ -453,6 +471,8 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
             for (std::size_t i = ahead.nextKept++; i < ahead.shown.size() && !ahead.stop;
                  i = ahead.nextKept++)
                 keepRendering(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
+            // Every zoom adds its pictures: what was used longest ago goes.
+            if (!ahead.stop) store().prune();
         }));
         ahead.workers.back()->start();
     }

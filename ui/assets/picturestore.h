@@ -13,30 +13,47 @@ namespace assets {
 // the drawing is most of the work before the first frame.
 //
 // A picture is kept under its name and size in device pixels, and every file
-// carries the build that wrote it: a file of another build (other drawings,
-// another Qt that draws them otherwise) is ignored, as is one that is cut
-// short or otherwise unreadable; the caller then draws the picture, and may
-// keep it again. Nothing here ever fails the program: a folder that cannot
-// be written only means the pictures are drawn at every start.
+// carries the build that wrote it and a digest of its pixels. What is read
+// is taken as from a stranger: a file of another build (other drawings,
+// another Qt that draws them otherwise), one cut short, damaged or of a
+// pixel format the picture does not have, a link, a FIFO or anything but a
+// plain file is not shown; the caller then draws the picture and keeps it
+// again, in the place of what was there. Nothing here ever fails the
+// program: a folder that cannot be written only means the pictures are
+// drawn at every start.
+//
+// The folder stays within a bound: the pictures used last are kept, the
+// others deleted as new ones are written, and a picture too large to be
+// worth a file is never kept.
+struct StoreBounds {
+    qint64 largestPicture = 16 << 20; // bytes of pixels
+    qint64 wholeFolder = 64 << 20;    // bytes of every kept file
+};
+
 class PictureStore {
 public:
+    using Bounds = StoreBounds;
+
     PictureStore() = default; // keeps nothing
-    PictureStore(QString folder, QByteArray build);
+    PictureStore(QString folder, QByteArray build, Bounds bounds = {});
 
     bool isOn() const { return !m_folder.isEmpty(); }
 
-    // The picture as kept, or a null image if it is not there as this build
-    // wrote it.
-    QImage load(std::string_view name, QSize device) const;
-    // False if it could not be written; a half-written file never replaces
-    // a whole one.
+    // The picture as kept, in `format`, or a null image if it is not there
+    // as this build wrote it. A picture read counts as used.
+    QImage load(std::string_view name, QSize device, QImage::Format format) const;
+    // False if it was not written.
     bool keep(std::string_view name, const QImage &image) const;
+    // Deletes the pictures used longest ago until the folder is within its
+    // bound, and what no picture of it should be.
+    void prune() const;
 
     QString fileOf(std::string_view name, QSize device) const;
 
 private:
     QString m_folder;
     QByteArray m_build;
+    Bounds m_bounds;
 };
 
 } // namespace assets
