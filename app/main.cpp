@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/display.h"
 #include "app/program.h"
 
 #include <QApplication>
@@ -11,7 +12,9 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&early))
         return app::print(*answer);
 
+    app::OpeningTheDisplay opening;
     QApplication application(argc, argv); // takes Qt's own options out of argv
+    opening.opened();
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
     QApplication::setOrganizationName(QStringLiteral("Tanabrilla"));
     const auto request = app::readCommandLine(QCoreApplication::arguments());

@@ -4,7 +4,9 @@
 #include "toolkit/stage.h"
 
 #include <QSettings>
+#include <QTimer>
 
+#include <map>
 #include <optional>
 
 namespace app {
@@ -52,6 +54,9 @@ class Preferences {
 public:
     // `user`: this user's own settings; `school`: the machine's.
     Preferences(QSettings &user, const QSettings &school);
+    ~Preferences();
+    Preferences(const Preferences &) = delete;
+    Preferences &operator=(const Preferences &) = delete;
 
     tk::StageStart stageStart(const CommandLine &commandLine) const;
     MusicStart musicStart(const CommandLine &commandLine) const;
@@ -72,6 +77,8 @@ private:
     };
     static Values read(const QSettings &from, const char *where);
     void keep(const char *key, const QVariant &value, const QVariant &nextStart);
+    void write();
+    void tellUnwritable();
 
     QSettings &m_user;
     Values m_mine;
@@ -79,7 +86,11 @@ private:
     bool m_fullScreenLocked = false;
     bool m_zoomLocked = false;
     bool m_musicLocked = false;
+    bool m_schoolUnreadable = false;
     bool m_toldUnwritable = false;
+    // Choices not yet written, while another program holds the file's lock.
+    std::map<QString, QVariant> m_waiting;
+    QTimer m_retry;
 };
 
 } // namespace app

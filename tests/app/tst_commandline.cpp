@@ -1,6 +1,7 @@
 // The command line: what starts the game with which window choices, and what
 // answers in Italian instead of starting it.
 #include "app/commandline.h"
+#include "app/display.h"
 #include "app/version.h"
 
 #include <QtTest>
@@ -31,6 +32,8 @@ private slots:
     void versionIsTheProjectsVersion();
     void qtsOwnOptionsAreLeftForQt_data();
     void qtsOwnOptionsAreLeftForQt();
+    void noScreenSaysWhatWasTried_data();
+    void noScreenSaysWhatWasTried();
 };
 
 void CommandLineTest::choicesReachStartUp_data() {
@@ -182,6 +185,34 @@ void CommandLineTest::qtsOwnOptionsAreLeftForQt() {
     QFETCH(QString, line);
     QFETCH(QString, left);
     QCOMPARE(app::withoutQtOptions(arguments(line)), arguments(left));
+}
+
+using Environment = QMap<QString, QString>;
+
+void CommandLineTest::noScreenSaysWhatWasTried_data() {
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("neither") << Environment{} << "né DISPLAY né WAYLAND_DISPLAY indicano uno schermo";
+    QTest::newRow("X") << Environment{{"DISPLAY", ":179"}} << "nessuno schermo risponde a DISPLAY=:179";
+    QTest::newRow("Wayland")
+        << Environment{{"WAYLAND_DISPLAY", "wayland-9"}}
+        << "nessuno schermo risponde a WAYLAND_DISPLAY=wayland-9, o manca il pacchetto qt6-wayland";
+    QTest::newRow("both") << Environment{{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}}
+                          << "nessuno schermo risponde a WAYLAND_DISPLAY=wayland-0 né a DISPLAY=:1";
+    QTest::newRow("a platform asked for")
+        << Environment{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "eglfs"}}
+        << "lo schermo chiesto con QT_QPA_PLATFORM=eglfs non si apre";
+    // One line, whatever the environment holds.
+    QTest::newRow("a display name with a line break")
+        << Environment{{"DISPLAY", ":0\nrm -rf"}} << "nessuno schermo risponde a DISPLAY=:0\\x0arm -rf";
+}
+
+void CommandLineTest::noScreenSaysWhatWasTried() {
+    QFETCH(Environment, environment);
+    QFETCH(QString, says);
+    const QString line =
+        app::noScreenLine([&](const char *name) { return environment.value(QLatin1String(name)); });
+    QCOMPARE(line, "Tanabrilla non può aprire la sua finestra: " + says + ".");
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -11,6 +11,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/hangguard.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -64,6 +68,12 @@ private slots:
     void badValuesAreTold_data();
     void badValuesAreTold();
     void anUnwritablePlaceLosesOnlyTheRemembering();
+    void aZoomIsReadAsATechnicianWritesIt_data();
+    void aZoomIsReadAsATechnicianWritesIt();
+    void anUnreadableSchoolFileIsToldAndLocksTheRemembering_data();
+    void anUnreadableSchoolFileIsToldAndLocksTheRemembering();
+    void aTakenLockHoldsNoKey_data();
+    void aTakenLockHoldsNoKey();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -353,6 +363,9 @@ void PreferencesTest::badValuesAreTold_data() {
                                               << "music/on.*neither true nor false";
     QTest::newRow("a lock of the music in the user's file")
         << Keys{{"lock/music", "true"}} << none << "lock/music.*no such setting here";
+    // Shown raw, it would recolour the terminal the log is read in.
+    QTest::newRow("control characters") << none << Keys{{"music/on", "\x1b[31mrosso\a"}}
+                                        << R"(music/on in .*: "\\x1b\[31mrosso\\x07" is neither)";
 }
 
 void PreferencesTest::badValuesAreTold() {
@@ -381,6 +394,111 @@ void PreferencesTest::anUnwritablePlaceLosesOnlyTheRemembering() {
     preferences.rememberMusic(false);
     QCOMPARE(described(preferences.stageStart({})), QString("full screen, zoom 2"));
     QVERIFY(!preferences.musicStart({}).on);
+}
+
+// Written as the technician types it, not as Qt would write it.
+void writeText(const QString &path, const QByteArray &text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+void PreferencesTest::aZoomIsReadAsATechnicianWritesIt_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("zoom"); // 0: passed over
+    QTest::addColumn<QString>("told");
+    QTest::newRow("1.5") << QByteArray("zoom=1.5") << 1.5 << QString();
+    QTest::newRow("1,5, which Qt reads as a list") << QByteArray("zoom=1,5") << 1.5 << QString();
+    QTest::newRow("\"1,5\"") << QByteArray("zoom=\"1,5\"") << 1.5 << QString();
+    QTest::newRow("2") << QByteArray("zoom=2") << 2.0 << QString();
+    QTest::newRow("1,5,3") << QByteArray("zoom=1,5,3") << 0.0
+                           << R"("1,5,3" is not a zoom from 0.5 to 5 \(write it as 1.5 or 1,5\))";
+}
+
+void PreferencesTest::aZoomIsReadAsATechnicianWritesIt() {
+    QFETCH(QByteArray, line);
+    QFETCH(double, zoom);
+    QFETCH(QString, told);
+    school.reset();
+    writeText(dir->filePath("school.ini"), "[stage]\n" + line + "\n");
+    school = std::make_unique<QSettings>(dir->filePath("school.ini"), QSettings::IniFormat);
+    if (!told.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(told));
+    app::Preferences preferences(*user, *school);
+    const auto scale = preferences.stageStart({}).scale;
+    QCOMPARE(scale.value_or(0.0), zoom);
+}
+
+void PreferencesTest::anUnreadableSchoolFileIsToldAndLocksTheRemembering_data() {
+    QTest::addColumn<bool>("asAFolder");
+    QTest::newRow("a folder in its place") << true;
+    // Root reads a file of mode 000 all the same.
+    if (::geteuid() != 0) QTest::newRow("mode 000, a technician's install -m 600") << false;
+}
+
+void PreferencesTest::anUnreadableSchoolFileIsToldAndLocksTheRemembering() {
+    QFETCH(bool, asAFolder);
+    school.reset();
+    const QString path = dir->filePath("locked-school.ini");
+    if (asAFolder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        writeText(path, "[lock]\nmusic=true\n[music]\non=false\n");
+        QVERIFY(QFile::setPermissions(path, {}));
+    }
+    school = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    // Once, naming the school's file, not the user's.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("cannot read the school's settings in .*locked-school\\.ini"));
+    QTest::failOnWarning(QRegularExpression("."));
+    app::Preferences preferences(*user, *school);
+    preferences.rememberMusic(false);
+    preferences.remember({.what = tk::StageChoice::What::FullScreen, .on = true, .zoom = 1});
+    user->sync();
+    QCOMPARE(user->allKeys(), QStringList());
+    QVERIFY(!QFileInfo::exists(dir->filePath("user.ini")));
+}
+
+void PreferencesTest::aTakenLockHoldsNoKey_data() {
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<int>("ageInSeconds");
+    QTest::addColumn<bool>("waits");
+    // What a game killed as it wrote leaves behind.
+    QTest::newRow("an empty lock, just left") << QByteArray() << 0 << true;
+    // A home shared by several PCs: the lock may be live there.
+    QTest::newRow("another PC's lock") << QByteArray("4242\nanother-pc\ntanabrilla\n") << 0 << true;
+    QTest::newRow("an empty lock, long stale") << QByteArray() << 120 << false;
+}
+
+// Saving a choice never holds the screen: with the lock taken the choice
+// waits, and is written as soon as the lock is free.
+void PreferencesTest::aTakenLockHoldsNoKey() {
+    QFETCH(QByteArray, lock);
+    QFETCH(int, ageInSeconds);
+    QFETCH(bool, waits);
+    const QString lockPath = dir->filePath("user.ini.lock");
+    writeText(lockPath, lock);
+    if (ageInSeconds > 0) {
+        QFile f(lockPath);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageInSeconds),
+                              QFileDevice::FileModificationTime));
+    }
+    app::Preferences preferences(*user, *school);
+    {
+        // Qt's own wait for that lock is half a minute.
+        const HangGuard guard("a choice kept beside a taken lock", std::chrono::seconds(10));
+        preferences.remember({.what = tk::StageChoice::What::FullScreen, .on = true, .zoom = 1});
+        preferences.rememberMusic(false);
+    }
+    const auto onDisk = [this] {
+        QSettings reread(dir->filePath("user.ini"), QSettings::IniFormat);
+        return reread.value("stage/fullScreen").toString() + " " + reread.value("music/on").toString();
+    };
+    if (waits) {
+        QCOMPARE(onDisk(), QString(" "));
+        QVERIFY(QFile::remove(lockPath));
+    }
+    QTRY_COMPARE(onDisk(), QString("true false"));
 }
 
 QTEST_MAIN(PreferencesTest)
