@@ -21,9 +21,9 @@ namespace {
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
+// To the second, which every Unix has under the same name.
 QDateTime modified(const struct stat &info) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 +
-                                          info.st_mtim.tv_nsec / 1000000);
+    return QDateTime::fromSecsSinceEpoch(qint64(info.st_mtime));
 }
 
 } // namespace
