@@ -81,6 +81,7 @@ private slots:
     void disabledTitleIgnoresClicksKeysAndCloseRequests();
     void closingTheInfoScreenThroughItsFrameIsOk();
     void infoScreenStaysOnTopWhenTheTitleIsClicked();
+    void infoScreenComesBackWhenMinimisedAndItsOwnerClicked();
     void closingTheLastScreenThroughItsFrameEndsTheProgram_data();
     void closingTheLastScreenThroughItsFrameEndsTheProgram();
     void eachScreenExistsOnceAndUnloadingDestroysIt();
@@ -102,7 +103,7 @@ void NavigationTest::init() {
     screens = std::make_unique<app::Screens>(players);
     app::startUp(*screens);
     QVERIFY(title());
-    QVERIFY(QTest::qWaitForWindowActive(title()));
+    QVERIFY(testsupport::waitActive(title()));
 }
 
 void NavigationTest::cleanup() {
@@ -377,7 +378,7 @@ void NavigationTest::infoScreenStaysOnTopWhenTheTitleIsClicked() {
     driver::act(*screens, "info");
     QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
     QVERIFY(info);
-    QVERIFY(QTest::qWaitForWindowActive(info));
+    QVERIFY(testsupport::waitActive(info));
     QPointer<app::Form2> form2 = title();
 
     // A click on the title, away from the info screen: the window manager
@@ -398,6 +399,33 @@ void NavigationTest::infoScreenStaysOnTopWhenTheTitleIsClicked() {
     QVERIFY(!form2->inputEnabled());
     QVERIFY(form2->Command1->isEnabled()); // "info" is not greyed
     // The info screen still answers.
+    driver::act(*screens, "ok");
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+}
+
+// The info screen offers only to be closed. Minimised anyway (a window
+// manager's key, a panel), it would leave the title waiting with nothing to
+// show, and on Wayland nothing the game does brings a window back but mapping
+// it anew: a click on the title does, and hands it the keyboard.
+void NavigationTest::infoScreenComesBackWhenMinimisedAndItsOwnerClicked() {
+    driver::act(*screens, "info");
+    QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
+    QVERIFY(info);
+    QVERIFY(testsupport::waitActive(info));
+    const Qt::WindowFlags flags = info->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    if (QGuiApplication::platformName() == "offscreen")
+        QSKIP("minimising needs a window system");
+
+    info->showMinimized();
+    // Gone from the screen: the window system takes the keyboard away.
+    QTRY_VERIFY(QApplication::activeWindow() != info.data());
+    driver::clickAt(title(), QPoint(20, title()->height() - 20));
+    QTRY_COMPARE(QApplication::activeWindow(), info.data());
+    QVERIFY(info->isVisible());
+    QVERIFY(!info->isMinimized());
+    // And it answers.
     driver::act(*screens, "ok");
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
 }

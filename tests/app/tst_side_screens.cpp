@@ -102,7 +102,7 @@ void SideScreensTest::cleanup() {
 
 tk::Form *SideScreensTest::open(Screen which) {
     tk::Form *form = driver::show(*screens, which);
-    if (!QTest::qWaitForWindowActive(form)) return nullptr;
+    if (!testsupport::waitActive(form)) return nullptr;
     return form;
 }
 
@@ -326,7 +326,7 @@ void SideScreensTest::clicksOnTheTitleReachWhatLiesOnTop() {
     QFETCH(bool, startsGame);
     app::startUp(*screens);
     QPointer<app::Form2> title = screens->form2();
-    QVERIFY(QTest::qWaitForWindowActive(title));
+    QVERIFY(testsupport::waitActive(title));
     QCOMPARE(driver::nameAt(title, point), reaches);
 
     driver::clickAt(title, point);
@@ -554,7 +554,7 @@ QList<QImage> SideScreensTest::statesOf(Screen which, tk::Form *form, QStringLis
         return images;
     }
     form->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(form)) wrong << QStringLiteral("the screen is not active");
+    if (!testsupport::waitActive(form)) wrong << QStringLiteral("the screen is not active");
     if (form->controlNamed("Text8")) {
         form->control<tk::AnswerBox>("Text8")->setVisible(true);
         form->control<tk::AnswerBox>("Text8")->setText("7");
@@ -586,12 +586,12 @@ QList<QImage> SideScreensTest::statesOf(Screen which, tk::Form *form, QStringLis
     QWidget other; // takes the activation away
     other.show();
     other.activateWindow();
-    if (!QTest::qWaitForWindowActive(&other)) wrong << QStringLiteral("no other window active");
+    if (!testsupport::waitActive(&other)) wrong << QStringLiteral("no other window active");
     images << form->grab().toImage();
     checkCaptions(QStringLiteral("inactive"));
     other.hide();
     form->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(form)) wrong << QStringLiteral("the screen is not active");
+    if (!testsupport::waitActive(form)) wrong << QStringLiteral("the screen is not active");
     if (focus) focus->clearFocus();
     checkCaptions(QStringLiteral("active"));
     if (focus) focus->setFocus();

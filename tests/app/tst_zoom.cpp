@@ -157,7 +157,7 @@ void ZoomTest::cleanup() {
 
 void ZoomTest::start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences) {
     app::startUp(*screens, {.fullScreen = fullScreen, .scale = scale}, preferences);
-    QVERIFY(QTest::qWaitForWindowActive(&screens->stage()));
+    QVERIFY(testsupport::waitActive(&screens->stage()));
     settle();
 }
 
@@ -383,7 +383,7 @@ void ZoomTest::wholeMatchOnAZoomedBoard() {
 void ZoomTest::f11TogglesFullScreenAndTheZoomFollows() {
     start(false, 1.0);
     tk::Stage &stage = screens->stage();
-    QVERIFY(QTest::qWaitForWindowActive(&stage));
+    QVERIFY(testsupport::waitActive(&stage));
     QCOMPARE(screens->form2()->zoom(), 1.0);
     QTest::keyClick(stage.windowHandle(), Qt::Key_F11);
     settle();
@@ -605,7 +605,7 @@ void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
     if (control == "TANABRILLA") {
         driver::act(*screens, "instructions");
         form = screens->form3();
-        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        QVERIFY(testsupport::waitActive(form->window()));
     }
     QWidget *w = control == "info"         ? form->controlNamed("Command1")
                  : control == "TANABRILLA" ? form->controlNamed("Command2")
