@@ -1,6 +1,7 @@
 #include "toolkit/stage.h"
 
 #include "toolkit/accessible.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
@@ -154,7 +155,7 @@ private:
     Form *frontFor(QWidget *target) const {
         QWidget *window = target->window();
         if (window == &m_stage) return m_stage.shown();
-        return window->parentWidget() == &m_stage ? dynamic_cast<Form *>(window) : nullptr;
+        return window->parentWidget() == &m_stage ? screenOfWindow(window) : nullptr;
     }
 
     struct Key {
@@ -220,19 +221,29 @@ void Stage::present(Form &screen) {
 void Stage::presentOver(Form &screen) {
     m_over = &screen;
     m_doubleClicks->screenChanged();
-    if (screen.parentWidget() != this) screen.setParent(this, ownedScreenFlags());
+    auto *frame = dynamic_cast<CaptionFrame *>(screen.parentWidget());
+    if (!frame && drawsOwnCaptions())
+        frame = new CaptionFrame(screen, this);
+    else if (!frame && screen.parentWidget() != this)
+        screen.setParent(this, ownedScreenFlags());
     // As large as the stage's screens are zoomed, within the display.
-    double zoom = this->zoom();
-    zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(), room().size()));
-    screen.setZoom(zoom);
-    if (const QScreen *where = QWidget::screen()) {
-        QRect frame(QPoint(), screen.size());
-        frame.moveCenter(where->availableGeometry().center());
-        screen.move(frame.topLeft());
+    QSize room = this->room().size();
+    if (frame) room.rheight() -= frame->barHeight();
+    screen.setZoom(std::min(zoom(), fittingZoom(screen.clientSizeTwips(), room)));
+    QWidget *window = &screen;
+    if (frame) {
+        frame->fitScreen();
+        screen.show();
+        window = frame;
     }
-    screen.show();
-    screen.raise();
-    screen.activateWindow();
+    if (const QScreen *where = QWidget::screen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(where->availableGeometry().center());
+        window->move(place.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Stage::screenUnloaded(Form &screen) {
@@ -244,6 +255,10 @@ void Stage::screenUnloaded(Form &screen) {
     }
     if (&screen == m_over) {
         m_over = nullptr;
+        if (auto *frame = dynamic_cast<CaptionFrame *>(screen.parentWidget())) {
+            frame->hide();
+            frame->deleteLater(); // and the screen with it
+        }
         m_doubleClicks->screenChanged();
         activateWindow();
     }

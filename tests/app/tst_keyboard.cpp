@@ -176,7 +176,7 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     // window manager has given it the keyboard, or the screen the stage
     // shows. (Qt calls a window active while the one it is kept above is.)
     tk::Form *info = screens->ifLoaded(Screen::Form4);
-    QWidget *keys = info ? static_cast<QWidget *>(info) : &screens->stage();
+    QWidget *keys = info ? info->window() : &screens->stage();
     QTRY_COMPARE(QGuiApplication::focusWindow(), keys->windowHandle());
     tk::Form *form = driver::screenWithTheKeys();
     QVERIFY(form);

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "music/engine.h"
 #include "music/testing.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/form.h"
 
 #include <QPointer>
@@ -412,22 +413,36 @@ void NavigationTest::infoScreenComesBackWhenMinimisedAndItsOwnerClicked() {
     QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
     QVERIFY(info);
     QVERIFY(testsupport::waitActive(info));
-    const Qt::WindowFlags flags = info->windowFlags();
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    auto *frame = dynamic_cast<tk::CaptionFrame *>(info->window());
+    if (frame) { // the game's own caption bar, over the screen: only close
+        QVERIFY(frame->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(info->geometry(), QRect(0, frame->barHeight(), info->width(), info->height()));
+        QCOMPARE(frame->windowTitle(), info->windowTitle());
+    } else {
+        const Qt::WindowFlags flags = info->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
     if (QGuiApplication::platformName() == "offscreen")
         QSKIP("minimising needs a window system");
 
-    info->showMinimized();
+    info->window()->showMinimized();
     // Gone from the screen: the window system takes the keyboard away.
-    QTRY_VERIFY(QApplication::activeWindow() != info.data());
+    QTRY_VERIFY(QApplication::activeWindow() != info->window());
     driver::clickAt(title(), QPoint(20, title()->height() - 20));
-    QTRY_COMPARE(QApplication::activeWindow(), info.data());
-    QVERIFY(info->isVisible());
-    QVERIFY(!info->isMinimized());
-    // And it answers.
-    driver::act(*screens, "ok");
+    // The info screen's window: itself, or the frame the game draws round it.
+    QTRY_COMPARE(QApplication::activeWindow(), info->window());
+    QVERIFY(info->window()->isVisible());
+    QVERIFY(!info->window()->isMinimized());
+    // And it answers; the caption bar's close is OK.
+    if (frame) {
+        QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, frame->closeButton().center());
+        settle();
+    } else {
+        driver::act(*screens, "ok");
+    }
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+    QVERIFY(title()->inputEnabled());
 }
 
 void NavigationTest::closingTheLastScreenThroughItsFrameEndsTheProgram_data() {
