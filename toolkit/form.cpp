@@ -182,14 +182,16 @@ bool windowsComeBackOnlyMappedAnew() {
 // As a window system does for a disabled owner: the screen it owns takes the
 // activation, so the keyboard is never left with a window that refuses it.
 // Queued, to answer after the activation, or the click, settles.
-void Form::handOverToOwned(bool onlyIfActive) {
+void Form::handOverToOwned(bool clicked) {
+    m_handOverClicked = m_handOverClicked || clicked;
     if (m_handingOver) return;
     m_handingOver = true;
     QMetaObject::invokeMethod(
         this,
-        [this, onlyIfActive] {
-            m_handingOver = false;
-            if (m_inputEnabled || (onlyIfActive && !isActiveWindow())) return;
+        [this] {
+            const bool clicked = m_handOverClicked;
+            m_handingOver = m_handOverClicked = false;
+            if (m_inputEnabled || (!clicked && !isActiveWindow())) return;
             // The owned window hangs from the top-level window, which is the
             // stage when the screen is shown on one.
             for (QObject *child : window()->children()) {
@@ -198,8 +200,12 @@ void Form::handOverToOwned(bool onlyIfActive) {
                 if (owned->isMinimized()) {
                     owned->hide();
                     owned->showNormal();
-                } else if (windowsComeBackOnlyMappedAnew() && !owned->isActiveWindow()) {
-                    // Minimised, perhaps: the compositor does not say.
+                } else if (clicked && windowsComeBackOnlyMappedAnew() &&
+                           !owned->isActiveWindow()) {
+                    // Minimised, perhaps: the compositor does not say. Only
+                    // at a click: mapped anew, the window takes the keyboard
+                    // from its owner, which the owner's activation, once
+                    // more, would answer.
                     owned->hide();
                     owned->show();
                 }
@@ -212,7 +218,7 @@ void Form::handOverToOwned(bool onlyIfActive) {
 }
 
 bool Form::event(QEvent *e) {
-    if (e->type() == QEvent::WindowActivate && !m_inputEnabled) handOverToOwned(true);
+    if (e->type() == QEvent::WindowActivate && !m_inputEnabled) handOverToOwned(false);
     return QWidget::event(e);
 }
 
@@ -303,7 +309,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event) {
     }
     // A click on a screen that waits for the one it owns is a child looking
     // for that screen: it comes back, where it may have been minimised away.
-    if (ours && event->type() == QEvent::MouseButtonPress) handOverToOwned(false);
+    if (ours && event->type() == QEvent::MouseButtonPress) handOverToOwned(true);
     return ours;
 }
 

@@ -139,7 +139,7 @@ private:
     static std::logic_error unbound(const QString &name, bool exists);
     void applyPlacement(QWidget *control, const Placement &placement);
     void tellScreenReaderOfInput();
-    void handOverToOwned(bool onlyIfActive);
+    void handOverToOwned(bool clicked);
 
     QHash<QString, QWidget *> m_controls;
     QHash<QWidget *, Placement> m_placements;
@@ -153,7 +153,8 @@ private:
     bool m_centred = false;
     bool m_unloading = false;
     bool m_inputEnabled = true;
-    bool m_handingOver = false; // queued, not yet carried out
+    bool m_handingOver = false;      // queued, not yet carried out
+    bool m_handOverClicked = false; // and asked for by a click
 };
 
 // Ends the program: every window disappears at once and no further handler
