@@ -16,9 +16,9 @@ namespace {
 // The caption of the screens' era: white bold Tahoma on a navy bar, grey
 // while another window has the keyboard.
 constexpr FontSpec kCaptionFace{"Tahoma", 8.25, true};
-constexpr int kBar = 22;          // pixels
-constexpr int kButton = 16;       // the close button's side
-constexpr int kMargin = 4;        // around the caption and the button
+constexpr int kBar = 22;    // pixels
+constexpr int kButton = 16; // the close button's side
+constexpr int kMargin = 4;  // around the caption and the button
 const QColor kActiveBar = bgr(0x00800000);
 const QColor kInactiveBar = bgr(0x00808080);
 const QColor kActiveText = bgr(0x00FFFFFF);
@@ -65,7 +65,8 @@ void CaptionFrame::paintEvent(QPaintEvent *) {
     // The whole caption, never cut: a smaller size where the window is narrow.
     const QRect room(kMargin, 0, closeButton().left() - 2 * kMargin, kBar);
     QFont font = tk::font(kCaptionFace);
-    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(windowTitle()) > room.width())
+    while (font.pixelSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(windowTitle()) > room.width())
         font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(active ? kActiveText : kInactiveText);
@@ -83,7 +84,8 @@ void CaptionFrame::paintEvent(QPaintEvent *) {
     p.drawLine(button.bottomLeft(), button.bottomRight());
     p.drawLine(button.topRight(), button.bottomRight());
     p.setPen(QPen(bgr(0), 2));
-    const QRect cross = button.adjusted(4, 4, -4, -4).translated(m_pressingClose ? QPoint(1, 1) : QPoint());
+    const QRect cross =
+        button.adjusted(4, 4, -4, -4).translated(m_pressingClose ? QPoint(1, 1) : QPoint());
     p.drawLine(cross.topLeft(), cross.bottomRight());
     p.drawLine(cross.bottomLeft(), cross.topRight());
 }

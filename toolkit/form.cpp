@@ -200,8 +200,7 @@ void Form::handOverToOwned(bool clicked) {
                 if (owned->isMinimized()) {
                     owned->hide();
                     owned->showNormal();
-                } else if (clicked && windowsComeBackOnlyMappedAnew() &&
-                           !owned->isActiveWindow()) {
+                } else if (clicked && windowsComeBackOnlyMappedAnew() && !owned->isActiveWindow()) {
                     // Minimised, perhaps: the compositor does not say. Only
                     // at a click: mapped anew, the window takes the keyboard
                     // from its owner, which the owner's activation, once

@@ -153,7 +153,7 @@ private:
     bool m_centred = false;
     bool m_unloading = false;
     bool m_inputEnabled = true;
-    bool m_handingOver = false;      // queued, not yet carried out
+    bool m_handingOver = false;     // queued, not yet carried out
     bool m_handOverClicked = false; // and asked for by a click
 };
 

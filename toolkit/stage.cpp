@@ -106,7 +106,8 @@ private:
 
 QRect roomFor(QRect screen, QRect available) {
     QRect room = available.marginsRemoved(kFrameAllowance);
-    if (available == screen) room.adjust(0, kUntoldPanel / 2, 0, -(kUntoldPanel - kUntoldPanel / 2));
+    if (available == screen)
+        room.adjust(0, kUntoldPanel / 2, 0, -(kUntoldPanel - kUntoldPanel / 2));
     return room;
 }
 

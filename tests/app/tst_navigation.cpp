@@ -423,8 +423,7 @@ void NavigationTest::infoScreenComesBackWhenMinimisedAndItsOwnerClicked() {
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
-    if (QGuiApplication::platformName() == "offscreen")
-        QSKIP("minimising needs a window system");
+    if (QGuiApplication::platformName() == "offscreen") QSKIP("minimising needs a window system");
 
     info->window()->showMinimized();
     // Gone from the screen: the window system takes the keyboard away.

@@ -2,11 +2,11 @@
 
 #include "app/startup.h"
 #include "game/deal.h"
+#include "toolkit/answerbox.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
 #include "ui/distributor.h"
-#include "toolkit/answerbox.h"
 #include "ui/layout.h"
 
 #include <QFontMetrics>
@@ -535,8 +535,7 @@ void SideScreensTest::desktopThemesReachNothingTheScreensDraw_data() {
     const QPalette dark = themed(QColor(0x35, 0x35, 0x35), Qt::white, QColor(0xbe, 0xbe, 0xbe),
                                  QColor(0x7f, 0x7f, 0x7f), QColor(0x2a, 0x82, 0xda));
     // An inverted high-contrast theme: white and yellow on black.
-    const QPalette inverted =
-        themed(Qt::black, Qt::white, Qt::yellow, Qt::green, Qt::cyan);
+    const QPalette inverted = themed(Qt::black, Qt::white, Qt::yellow, Qt::green, Qt::cyan);
     for (Screen which : driver::kAll) {
         const QString name = driver::screenName(which);
         QTest::addRow("%s dark", qPrintable(name)) << which << dark;

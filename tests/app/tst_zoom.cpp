@@ -483,8 +483,8 @@ void ZoomTest::windowLargerThanTheScreenOpensZoomedDown() {
 }
 
 void ZoomTest::aLargeZoomLeavesRoomForPanelAndTitleBar_data() {
-    QTest::addColumn<QSize>("screen"); // logical pixels, as Qt sees a scaled display
-    QTest::addColumn<double>("scale"); // --scale
+    QTest::addColumn<QSize>("screen");    // logical pixels, as Qt sees a scaled display
+    QTest::addColumn<double>("scale");    // --scale
     QTest::addColumn<QRect>("available"); // what the window system leaves to windows
     QTest::addColumn<bool>("asked");      // whether the window opens at the zoom asked
     auto whole = [](QSize screen) { return QRect(QPoint(), screen); };
