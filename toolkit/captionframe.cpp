@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace tk {
 
 namespace {
@@ -19,6 +21,7 @@ constexpr FontSpec kCaptionFace{"Tahoma", 8.25, true};
 constexpr int kBar = 22;    // pixels
 constexpr int kButton = 16; // the close button's side
 constexpr int kMargin = 4;  // around the caption and the button
+constexpr int kSmallest = 8; // pixels: the smallest caption still read
 const QColor kActiveBar = bgr(0x00800000);
 const QColor kInactiveBar = bgr(0x00808080);
 const QColor kActiveText = bgr(0x00FFFFFF);
@@ -47,30 +50,45 @@ CaptionFrame::CaptionFrame(Form &screen, QWidget *owner)
 
 int CaptionFrame::barHeight() const { return kBar; }
 
+// A screen too narrow for its caption even at the smallest size gets a frame
+// wider than itself, the screen in the middle.
 void CaptionFrame::fitScreen() {
     if (!m_screen) return;
-    m_screen->move(0, kBar);
-    setFixedSize(m_screen->width(), m_screen->height() + kBar);
+    QFont smallest = tk::font(kCaptionFace);
+    smallest.setPixelSize(kSmallest);
+    const int caption = QFontMetrics(smallest).horizontalAdvance(windowTitle());
+    const int width = std::max(m_screen->width(), caption + 3 * kMargin + kButton);
+    m_screen->move((width - m_screen->width()) / 2, kBar);
+    setFixedSize(width, m_screen->height() + kBar);
 }
 
 QRect CaptionFrame::closeButton() const {
     return QRect(width() - kMargin - kButton, (kBar - kButton) / 2, kButton, kButton);
 }
 
+QRect CaptionFrame::captionRoom() const {
+    return QRect(kMargin, 0, closeButton().left() - 2 * kMargin, kBar);
+}
+
+// The whole caption, never cut: a smaller size where the window is narrow.
+QFont CaptionFrame::captionFont() const {
+    QFont font = tk::font(kCaptionFace);
+    while (font.pixelSize() > kSmallest &&
+           QFontMetrics(font).horizontalAdvance(windowTitle()) > captionRoom().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 void CaptionFrame::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const bool active = isActiveWindow();
     p.fillRect(QRect(0, 0, width(), kBar), active ? kActiveBar : kInactiveBar);
+    if (m_screen && m_screen->width() < width())
+        p.fillRect(QRect(0, kBar, width(), height() - kBar), m_screen->backColor());
 
-    // The whole caption, never cut: a smaller size where the window is narrow.
-    const QRect room(kMargin, 0, closeButton().left() - 2 * kMargin, kBar);
-    QFont font = tk::font(kCaptionFace);
-    while (font.pixelSize() > 6 &&
-           QFontMetrics(font).horizontalAdvance(windowTitle()) > room.width())
-        font.setPixelSize(font.pixelSize() - 1);
-    p.setFont(font);
+    p.setFont(captionFont());
     p.setPen(active ? kActiveText : kInactiveText);
-    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
+    p.drawText(captionRoom(), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
 
     // The close button: the classic bevel, pushed in while pressed, and a cross.
     const QRect button = closeButton();

@@ -21,6 +21,10 @@ public:
     void fitScreen();
     int barHeight() const;
     QRect closeButton() const;
+    // Where the caption is written, and in what: the whole caption fits,
+    // smaller where the window is narrow.
+    QRect captionRoom() const;
+    QFont captionFont() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
