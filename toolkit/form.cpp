@@ -16,9 +16,42 @@
 
 namespace tk {
 
+QPalette screensPalette() {
+    const QColor face = bgr(0x00C0C0C0);
+    const QColor text = bgr(kWindowText);
+    const QColor grey = bgr(0x00808080);
+    const QColor white = bgr(0x00FFFFFF);
+    QPalette palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::WindowText, off ? grey : text);
+        palette.setColor(group, QPalette::Base, white);
+        palette.setColor(group, QPalette::AlternateBase, face);
+        palette.setColor(group, QPalette::Text, off ? grey : text);
+        palette.setColor(group, QPalette::PlaceholderText, grey);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::ButtonText, off ? grey : bgr(kButtonText));
+        palette.setColor(group, QPalette::BrightText, white);
+        palette.setColor(group, QPalette::Light, white);
+        palette.setColor(group, QPalette::Midlight, face);
+        palette.setColor(group, QPalette::Mid, bgr(0x00A0A0A0));
+        palette.setColor(group, QPalette::Dark, grey);
+        palette.setColor(group, QPalette::Shadow, bgr(0x00000000));
+        palette.setColor(group, QPalette::Highlight, bgr(0x00800000));
+        palette.setColor(group, QPalette::HighlightedText, white);
+        palette.setColor(group, QPalette::Link, bgr(0x00FF0000));
+        palette.setColor(group, QPalette::LinkVisited, bgr(0x00800080));
+        palette.setColor(group, QPalette::ToolTipBase, bgr(0x00E1FFFF));
+        palette.setColor(group, QPalette::ToolTipText, text);
+    }
+    return palette;
+}
+
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
     installAccessibility();
+    setPalette(screensPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -127,33 +160,64 @@ void Form::showScreenOver(Form &owner) {
     // On a stage, the stage owns it. Otherwise a dialog-type window: X11
     // window managers honour the owner (the transient-for hint) only for
     // those.
-    if (!m_stage && parentWidget() != &owner)
-        setParent(&owner, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (!m_stage && parentWidget() != &owner) setParent(&owner, ownedScreenFlags());
     showScreen();
 }
 
-bool Form::event(QEvent *e) {
-    if (e->type() == QEvent::WindowActivate && !m_inputEnabled) {
-        // As a window system does for a disabled owner: the screen it owns
-        // takes the activation, so the keyboard is never left with a window
-        // that refuses it. Queued, to answer after the activation settles.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_inputEnabled || !isActiveWindow()) return;
-                // The owned window hangs from the top-level window, which is
-                // the stage when the screen is shown on one.
-                for (QObject *child : window()->children()) {
-                    auto *owned = qobject_cast<QWidget *>(child);
-                    if (owned && owned->isWindow() && owned->isVisible()) {
-                        owned->raise();
-                        owned->activateWindow();
-                        return;
-                    }
+Qt::WindowFlags ownedScreenFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+namespace {
+
+// Wayland gives an application no way to raise or activate a window of its
+// own, nor to bring back one the player has minimised; only a window mapped
+// anew is shown and given the keyboard.
+bool windowsComeBackOnlyMappedAnew() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+// As a window system does for a disabled owner: the screen it owns takes the
+// activation, so the keyboard is never left with a window that refuses it.
+// Queued, to answer after the activation, or the click, settles.
+void Form::handOverToOwned(bool clicked) {
+    m_handOverClicked = m_handOverClicked || clicked;
+    if (m_handingOver) return;
+    m_handingOver = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const bool clicked = m_handOverClicked;
+            m_handingOver = m_handOverClicked = false;
+            if (m_inputEnabled || (!clicked && !isActiveWindow())) return;
+            // The owned window hangs from the top-level window, which is the
+            // stage when the screen is shown on one.
+            for (QObject *child : window()->children()) {
+                auto *owned = qobject_cast<QWidget *>(child);
+                if (!owned || !owned->isWindow() || !owned->isVisible()) continue;
+                if (owned->isMinimized()) {
+                    owned->hide();
+                    owned->showNormal();
+                } else if (clicked && windowsComeBackOnlyMappedAnew() && !owned->isActiveWindow()) {
+                    // Minimised, perhaps: the compositor does not say. Only
+                    // at a click: mapped anew, the window takes the keyboard
+                    // from its owner, which the owner's activation, once
+                    // more, would answer.
+                    owned->hide();
+                    owned->show();
                 }
-            },
-            Qt::QueuedConnection);
-    }
+                owned->raise();
+                owned->activateWindow();
+                return;
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool Form::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate && !m_inputEnabled) handOverToOwned(false);
     return QWidget::event(e);
 }
 
@@ -237,10 +301,15 @@ bool isInput(QEvent::Type type) {
 bool Form::eventFilter(QObject *watched, QEvent *event) {
     if (m_inputEnabled || !isInput(event->type()))
         return false;
-    if (isWindow() && watched == windowHandle()) return true;
-    if (!watched->isWidgetType()) return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    return widget == this || isAncestorOf(widget);
+    bool ours = isWindow() && watched == windowHandle();
+    if (!ours && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        ours = widget == this || isAncestorOf(widget);
+    }
+    // A click on a screen that waits for the one it owns is a child looking
+    // for that screen: it comes back, where it may have been minimised away.
+    if (ours && event->type() == QEvent::MouseButtonPress) handOverToOwned(true);
+    return ours;
 }
 
 // A photo never above its natural size: on a whiteboard's zoom a copy

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCursor>
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -138,6 +139,7 @@ private:
     static std::logic_error unbound(const QString &name, bool exists);
     void applyPlacement(QWidget *control, const Placement &placement);
     void tellScreenReaderOfInput();
+    void handOverToOwned(bool clicked);
 
     QHash<QString, QWidget *> m_controls;
     QHash<QWidget *, Placement> m_placements;
@@ -151,10 +153,25 @@ private:
     bool m_centred = false;
     bool m_unloading = false;
     bool m_inputEnabled = true;
+    bool m_handingOver = false;     // queued, not yet carried out
+    bool m_handOverClicked = false; // and asked for by a click
 };
 
 // Ends the program: every window disappears at once and no further handler
 // of any screen runs.
 void endProgram();
+
+// The colours Qt's own drawing takes from a palette where a control leaves
+// them to it (an answer box's frame, a selection, a caret), as the system
+// colours of the screens' era had them: the same in an active window, an
+// inactive one and for a disabled control, whatever the desktop's theme.
+// A dark or an inverted theme would otherwise reach into the screens, which
+// are drawn to look one way on every desktop.
+QPalette screensPalette();
+
+// A small screen's window over the one that owns it: a dialog that offers
+// only to be closed. Minimised it would leave its owner waiting with nothing
+// to show; maximised, its fixed size would float in an empty window.
+Qt::WindowFlags ownedScreenFlags();
 
 } // namespace tk

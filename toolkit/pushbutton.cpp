@@ -46,6 +46,11 @@ void PushButton::setFaceColor(const QColor &color) {
 
 QColor PushButton::faceColor() const { return palette().color(QPalette::Button); }
 
+void PushButton::setCaptionColor(const QColor &color) {
+    m_caption = color;
+    update();
+}
+
 void PushButton::setTabStop(bool on) { setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
 
 void PushButton::paintEvent(QPaintEvent *) {
@@ -68,7 +73,7 @@ void PushButton::paintEvent(QPaintEvent *) {
     const QRect face = r.adjusted(2, 2, -2, -2).translated(pressed ? QPoint(1, 1) : QPoint());
     p.setFont(font());
     if (isEnabled()) {
-        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+        p.setPen(m_caption);
         p.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     } else {
         // Greyed the classic way: etched into the face.

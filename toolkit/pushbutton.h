@@ -16,11 +16,18 @@ public:
 
     void setFaceColor(const QColor &color);
     QColor faceColor() const;
+    // The caption's colour while the button is enabled; a disabled caption
+    // is etched in the bevel's colours.
+    void setCaptionColor(const QColor &color);
+    QColor captionColor() const { return m_caption; }
     void setTabStop(bool on);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    QColor m_caption = Qt::black;
 };
 
 } // namespace tk

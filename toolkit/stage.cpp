@@ -1,6 +1,7 @@
 #include "toolkit/stage.h"
 
 #include "toolkit/accessible.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
@@ -33,6 +34,15 @@ constexpr QSize kSceneTwips(11880, 8490);
 // Room kept for the window frame before the window system has drawn one, so
 // that a window opened on a small screen shows its title bar and lower edge.
 constexpr QMargins kFrameAllowance(4, 30, 4, 8);
+
+// Room kept for a panel the window system does not tell of. A Wayland
+// compositor never tells an application where its panels are, nor does an
+// X11 window manager that publishes no work area: the area left to windows
+// is then the whole screen, and a window that filled it would run under the
+// panel and off the edge. GNOME's top bar is 32 pixels high, Plasma's panel
+// 44; it may be at the top or at the bottom, and the window system, not the
+// game, places a new window on Wayland.
+constexpr int kUntoldPanel = 48;
 
 QSize zoomedSize(QSize twips, double zoom) {
     return rectFromTwips(0, 0, twips.width(), twips.height(), zoom).size();
@@ -94,6 +104,19 @@ private:
     bool m_swallowingRelease = false;
 };
 
+QRect roomFor(QRect screen, QRect available) {
+    QRect room = available.marginsRemoved(kFrameAllowance);
+    if (available == screen)
+        room.adjust(0, kUntoldPanel / 2, 0, -(kUntoldPanel - kUntoldPanel / 2));
+    return room;
+}
+
+QSize openingClientSize(std::optional<double> scale, QSize room) {
+    const QSize asked = zoomedSize(kSceneTwips, scale.value_or(1.0));
+    if (asked.width() <= room.width() && asked.height() <= room.height()) return asked;
+    return zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
+}
+
 double fittingZoom(QSize twips, QSize room) {
     if (twips.isEmpty() || room.isEmpty()) return 1.0;
     double zoom = std::min(double(room.width()) * kTwipsPerPixel / twips.width(),
@@ -133,7 +156,7 @@ private:
     Form *frontFor(QWidget *target) const {
         QWidget *window = target->window();
         if (window == &m_stage) return m_stage.shown();
-        return window->parentWidget() == &m_stage ? dynamic_cast<Form *>(window) : nullptr;
+        return window->parentWidget() == &m_stage ? screenOfWindow(window) : nullptr;
     }
 
     struct Key {
@@ -148,6 +171,7 @@ Stage::Stage(QWidget *parent)
     : QWidget(parent, Qt::Window), m_doubleClicks(new DoubleClickGuard(this)) {
     installAccessibility(); // before anything asks what the window is
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setPalette(screensPalette());
     setMinimumSize(zoomedSize(kSceneTwips, 0.25));
     auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
     connect(fullScreen, &QShortcut::activated, this, &Stage::toggleFullScreen);
@@ -163,8 +187,6 @@ void Stage::addKey(Qt::Key key, std::function<void(Form &front)> act) {
 void Stage::setStart(const StageStart &start) { m_start = start; }
 
 Form *Stage::shown() const { return m_screen; }
-
-QSize Stage::sceneSize() const { return zoomedSize(kSceneTwips, 1.0); }
 
 double Stage::zoom() const {
     if (!m_opened) // the info screen opened on its own, in a test
@@ -200,19 +222,29 @@ void Stage::present(Form &screen) {
 void Stage::presentOver(Form &screen) {
     m_over = &screen;
     m_doubleClicks->screenChanged();
-    if (screen.parentWidget() != this) screen.setParent(this, Qt::Dialog);
+    auto *frame = dynamic_cast<CaptionFrame *>(screen.parentWidget());
+    if (!frame && drawsOwnCaptions())
+        frame = new CaptionFrame(screen, this);
+    else if (!frame && screen.parentWidget() != this)
+        screen.setParent(this, ownedScreenFlags());
     // As large as the stage's screens are zoomed, within the display.
-    double zoom = this->zoom();
-    zoom = std::min(zoom, fittingZoom(screen.clientSizeTwips(), room().size()));
-    screen.setZoom(zoom);
-    if (const QScreen *where = QWidget::screen()) {
-        QRect frame(QPoint(), screen.size());
-        frame.moveCenter(where->availableGeometry().center());
-        screen.move(frame.topLeft());
+    QSize room = this->room().size();
+    if (frame) room.rheight() -= frame->barHeight();
+    screen.setZoom(std::min(zoom(), fittingZoom(screen.clientSizeTwips(), room)));
+    QWidget *window = &screen;
+    if (frame) {
+        frame->fitScreen();
+        screen.show();
+        window = frame;
     }
-    screen.show();
-    screen.raise();
-    screen.activateWindow();
+    if (const QScreen *where = QWidget::screen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(where->availableGeometry().center());
+        window->move(place.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Stage::screenUnloaded(Form &screen) {
@@ -224,6 +256,10 @@ void Stage::screenUnloaded(Form &screen) {
     }
     if (&screen == m_over) {
         m_over = nullptr;
+        if (auto *frame = dynamic_cast<CaptionFrame *>(screen.parentWidget())) {
+            frame->hide();
+            frame->deleteLater(); // and the screen with it
+        }
         m_doubleClicks->screenChanged();
         activateWindow();
     }
@@ -231,15 +267,10 @@ void Stage::screenUnloaded(Form &screen) {
 
 void Stage::open() {
     m_opened = true;
-    QSize client = sceneSize();
-    if (m_start.scale) client = zoomedSize(kSceneTwips, *m_start.scale);
     // A window larger than the display, frame included, opens zoomed down
     // until all of it shows: for this display, this time.
-    const QSize room = this->room().size();
-    if (client.width() > room.width() || client.height() > room.height()) {
-        m_start.scale.reset();
-        client = zoomedSize(kSceneTwips, fittingZoom(kSceneTwips, room));
-    }
+    const QSize client = openingClientSize(m_start.scale, room().size());
+    if (client != zoomedSize(kSceneTwips, m_start.scale.value_or(1.0))) m_start.scale.reset();
     const bool fullScreen = m_start.fullScreen;
     centre(client);
     m_wasMaximised = m_askedMaximised = m_start.maximised;
@@ -254,8 +285,7 @@ void Stage::open() {
 
 QRect Stage::room() const {
     const QScreen *where = isVisible() ? QWidget::screen() : QGuiApplication::primaryScreen();
-    return where ? where->availableGeometry().marginsRemoved(kFrameAllowance)
-                 : QRect(QPoint(), size());
+    return where ? roomFor(where->geometry(), where->availableGeometry()) : QRect(QPoint(), size());
 }
 
 void Stage::centre(QSize client) {

@@ -88,7 +88,6 @@ private:
     void chose(StageChoice choice);
     void announce();           // onZoom, once per zoom
     void waitUntilDrawn();     // until the window system has drawn what was sent
-    QSize sceneSize() const;   // the screens' client area as designed, pixels
 
     DoubleClickGuard *m_doubleClicks; // a child
     StageKeys *m_keys = nullptr;      // a child, once a key is added
@@ -105,5 +104,14 @@ private:
 
 // The largest zoom at which a client area of `twips` fits `room` pixels.
 double fittingZoom(QSize twips, QSize room);
+
+// Where a window's client area may go on a screen whose window system leaves
+// `available` of it to windows: a frame's room kept, and a panel's where
+// the window system tells of none.
+QRect roomFor(QRect screen, QRect available);
+
+// The client area a stage opens with, at the zoom asked for (1 when none),
+// or, where that does not fit `room`, at the largest zoom that does.
+QSize openingClientSize(std::optional<double> scale, QSize room);
 
 } // namespace tk

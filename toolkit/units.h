@@ -55,6 +55,9 @@ constexpr QColor bgr(std::uint32_t value) {
 
 // The system's window-text colour of the screens' era: black.
 inline constexpr std::uint32_t kWindowText = 0x00000000;
+// And its button-text colour: black on every face, whatever the desktop's
+// theme makes of its own buttons.
+inline constexpr std::uint32_t kButtonText = 0x00000000;
 
 struct FontSpec {
     const char *family;

@@ -77,6 +77,7 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
         auto *button = new tk::PushButton(&form);
         button->setText(row.text);
         if (row.back) button->setFaceColor(tk::bgr(*row.back));
+        button->setCaptionColor(tk::bgr(row.fore.value_or(tk::kButtonText)));
         button->setTabStop(row.tabStop);
         return button;
     }

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "game/deal.h"
 #include "toolkit/accessible.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/stage.h"
 
@@ -40,7 +41,7 @@ inline std::unique_ptr<app::Program> startProgram() {
 inline tk::Form *screenWithTheKeys() {
     QWidget *active = QApplication::activeWindow();
     if (auto *stage = dynamic_cast<tk::Stage *>(active)) return stage->shown();
-    return dynamic_cast<tk::Form *>(active);
+    return tk::screenOfWindow(active);
 }
 
 

@@ -223,7 +223,7 @@ void AccessibilityTest::aScreenReaderFindsNothingWithoutAName() {
 
 void AccessibilityTest::theTitleSaysItIsDisabledWhileTheInfoScreenIsOpen() {
     auto *title = static_cast<app::Form2 *>(open(Screen::Form2));
-    QVERIFY(QTest::qWaitForWindowActive(title->window()));
+    QVERIFY(testsupport::waitActive(title->window()));
     QList<QWidget *> found{title};
     for (QWidget *w : title->controls())
         if (!tk::hiddenFromScreenReader(w)) found << w;
@@ -239,7 +239,7 @@ void AccessibilityTest::theTitleSaysItIsDisabledWhileTheInfoScreenIsOpen() {
     driver::act(*screens, "info");
     auto *info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
     QVERIFY(info);
-    QVERIFY(QTest::qWaitForWindowActive(info));
+    QVERIFY(testsupport::waitActive(info));
     QStringList all;
     for (QWidget *w : found)
         all << w->objectName();
@@ -325,7 +325,7 @@ void AccessibilityTest::theBoardSpeaksAsAMatchGoesOn() {
 
 void AccessibilityTest::theHighlightSpeaksForItsCell() {
     open(Screen::Form1);
-    QVERIFY(QTest::qWaitForWindowActive(form1));
+    QVERIFY(testsupport::waitActive(form1));
     form1->carote();
     // A deal tells every header its number.
     for (int number = 1; number <= 10; ++number) {

@@ -32,7 +32,7 @@ QString wrongAnswer(const game::Form1 *form, int k) {
 QWindow *windowAt(QPoint global) {
     QWidget *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->geometry().contains(global) &&
+        if (w->isVisible() && w->rect().contains(w->mapFromGlobal(global)) &&
             (!found || w->windowType() == Qt::Dialog))
             found = w;
     return found ? found->windowHandle() : nullptr;
@@ -100,7 +100,7 @@ private:
 void AssembledTest::init() {
     QSettings().clear(); // every test starts as a first run
     program = driver::startProgram();
-    QVERIFY(QTest::qWaitForWindowActive(&screens().stage()));
+    QVERIFY(testsupport::waitActive(&screens().stage()));
 }
 
 void AssembledTest::cleanup() {

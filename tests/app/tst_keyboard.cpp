@@ -46,7 +46,7 @@ void KeyboardTest::init() {
     QSettings().clear(); // every test starts as a first run
     program = driver::startProgram();
     screens = &program->screens();
-    QVERIFY(QTest::qWaitForWindowActive(screens->form2()));
+    QVERIFY(testsupport::waitActive(screens->form2()));
 }
 
 void KeyboardTest::cleanup() {
@@ -70,7 +70,7 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
     QCOMPARE(QApplication::focusWidget(), screens->form2()->Label1);
     press(Qt::Key_Return);
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
-    QVERIFY(QTest::qWaitForWindowActive(play()));
+    QVERIFY(testsupport::waitActive(play()));
     game::Form1 *form = play();
 
     for (int match = 1; match <= 2; ++match) {
@@ -176,7 +176,7 @@ void KeyboardTest::everyActionOfTheSideScreensHasAKey() {
     // window manager has given it the keyboard, or the screen the stage
     // shows. (Qt calls a window active while the one it is kept above is.)
     tk::Form *info = screens->ifLoaded(Screen::Form4);
-    QWidget *keys = info ? static_cast<QWidget *>(info) : &screens->stage();
+    QWidget *keys = info ? info->window() : &screens->stage();
     QTRY_COMPARE(QGuiApplication::focusWindow(), keys->windowHandle());
     tk::Form *form = driver::screenWithTheKeys();
     QVERIFY(form);
@@ -214,7 +214,7 @@ void KeyboardTest::arrowsMoveTheHighlightOverEveryPlace() {
     QFETCH(int, place);
     driver::act(*screens, "title");
     game::Form1 *form = play();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return);
     for (int k : answered)
         form->risposte[k]->setText("1");
@@ -245,7 +245,7 @@ void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease() {
     QFETCH(int, key);
     driver::act(*screens, "title");
     game::Form1 *form = play();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return);
     takeTurn(form->Picture37);
     int k = int(form->posizioni[1]);
@@ -276,7 +276,7 @@ void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease() {
 void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
     driver::act(*screens, "title");
     game::Form1 *form = play();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return); // dealt, no turn yet: every cell closed
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
     press(Qt::Key_Down);
@@ -289,7 +289,7 @@ void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
 void KeyboardTest::aBarePickHandsTheKeysOnAndTheHighlightWaits() {
     driver::act(*screens, "title");
     game::Form1 *form = play();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return);
     driver::Announcements reader;
     int bare = game::kCells;
@@ -324,7 +324,7 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
     QFETCH(QString, focus);
     driver::act(*screens, "title");
     game::Form1 *form = play();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return);
     QWidget *target = nullptr;
     if (focus == "board") {

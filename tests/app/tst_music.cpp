@@ -76,7 +76,7 @@ bool MusicTest::start(Start how, const QStringList &machineKeys, int volume) {
     app::CommandLine commandLine;
     commandLine.mute = how == Start::Muted || how == Start::LockedOn;
     program = std::make_unique<app::Program>(commandLine, music::Engine::Output::Offline);
-    if (!QTest::qWaitForWindowActive(&screens().stage())) return false;
+    if (!testsupport::waitActive(&screens().stage())) return false;
     // The engine loads once the window is out, which needs the event loop.
     if (!QTest::qWaitFor(
             [this] { return program->engine().state() != music::Engine::State::Loading; }))
@@ -211,7 +211,7 @@ void MusicTest::theSwitchIsRememberedButMuteIsNot() {
     QCOMPARE(QSettings().value("music/on").toString(), QString("false"));
 
     program = driver::startProgram(); // without clearing what was kept
-    QVERIFY(QTest::qWaitForWindowActive(&screens().stage()));
+    QVERIFY(testsupport::waitActive(&screens().stage()));
     QVERIFY(QTest::qWaitFor(
         [this] { return program->engine().state() != music::Engine::State::Loading; }));
     QVERIFY(music::testing::waitUntilReady());

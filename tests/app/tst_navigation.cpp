@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "music/engine.h"
 #include "music/testing.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/form.h"
 
 #include <QPointer>
@@ -81,6 +82,7 @@ private slots:
     void disabledTitleIgnoresClicksKeysAndCloseRequests();
     void closingTheInfoScreenThroughItsFrameIsOk();
     void infoScreenStaysOnTopWhenTheTitleIsClicked();
+    void infoScreenComesBackWhenMinimisedAndItsOwnerClicked();
     void closingTheLastScreenThroughItsFrameEndsTheProgram_data();
     void closingTheLastScreenThroughItsFrameEndsTheProgram();
     void eachScreenExistsOnceAndUnloadingDestroysIt();
@@ -102,7 +104,7 @@ void NavigationTest::init() {
     screens = std::make_unique<app::Screens>(players);
     app::startUp(*screens);
     QVERIFY(title());
-    QVERIFY(QTest::qWaitForWindowActive(title()));
+    QVERIFY(testsupport::waitActive(title()));
 }
 
 void NavigationTest::cleanup() {
@@ -377,7 +379,7 @@ void NavigationTest::infoScreenStaysOnTopWhenTheTitleIsClicked() {
     driver::act(*screens, "info");
     QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
     QVERIFY(info);
-    QVERIFY(QTest::qWaitForWindowActive(info));
+    QVERIFY(testsupport::waitActive(info));
     QPointer<app::Form2> form2 = title();
 
     // A click on the title, away from the info screen: the window manager
@@ -400,6 +402,46 @@ void NavigationTest::infoScreenStaysOnTopWhenTheTitleIsClicked() {
     // The info screen still answers.
     driver::act(*screens, "ok");
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+}
+
+// The info screen offers only to be closed. Minimised anyway (a window
+// manager's key, a panel), it would leave the title waiting with nothing to
+// show, and on Wayland nothing the game does brings a window back but mapping
+// it anew: a click on the title does, and hands it the keyboard.
+void NavigationTest::infoScreenComesBackWhenMinimisedAndItsOwnerClicked() {
+    driver::act(*screens, "info");
+    QPointer<app::Form4> info = static_cast<app::Form4 *>(screens->ifLoaded(Screen::Form4));
+    QVERIFY(info);
+    QVERIFY(testsupport::waitActive(info));
+    auto *frame = dynamic_cast<tk::CaptionFrame *>(info->window());
+    if (frame) { // the game's own caption bar, over the screen: only close
+        QVERIFY(frame->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(info->geometry(), QRect(0, frame->barHeight(), info->width(), info->height()));
+        QCOMPARE(frame->windowTitle(), info->windowTitle());
+    } else {
+        const Qt::WindowFlags flags = info->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+    if (QGuiApplication::platformName() == "offscreen") QSKIP("minimising needs a window system");
+
+    info->window()->showMinimized();
+    // Gone from the screen: the window system takes the keyboard away.
+    QTRY_VERIFY(QApplication::activeWindow() != info->window());
+    driver::clickAt(title(), QPoint(20, title()->height() - 20));
+    // The info screen's window: itself, or the frame the game draws round it.
+    QTRY_COMPARE(QApplication::activeWindow(), info->window());
+    QVERIFY(info->window()->isVisible());
+    QVERIFY(!info->window()->isMinimized());
+    // And it answers; the caption bar's close is OK.
+    if (frame) {
+        QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, frame->closeButton().center());
+        settle();
+    } else {
+        driver::act(*screens, "ok");
+    }
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form2"));
+    QVERIFY(title()->inputEnabled());
 }
 
 void NavigationTest::closingTheLastScreenThroughItsFrameEndsTheProgram_data() {

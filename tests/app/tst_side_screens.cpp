@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "game/deal.h"
+#include "toolkit/answerbox.h"
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -45,9 +47,12 @@ private slots:
     void infoScreenSaysWhoDistributesIt();
     void instructionsNameTheNumbersTheDealDraws();
     void objectBoxIsDrawnAndInert();
+    void desktopThemesReachNothingTheScreensDraw_data();
+    void desktopThemesReachNothingTheScreensDraw();
 
 private:
     tk::Form *open(Screen which);
+    QList<QImage> statesOf(Screen which, tk::Form *form, QStringList &wrong);
     music::Players players; // silent: no engine
     std::unique_ptr<app::Screens> screens;
 };
@@ -68,6 +73,12 @@ const ui::ScreenLayout *layoutOf(Screen which) {
     return nullptr;
 }
 
+const ui::ControlRow *rowOf(Screen which, const QString &name) {
+    for (const ui::ControlRow &row : layoutOf(which)->controls)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
 // Caption, text or tool tip of a control, or the window's caption for "".
 QString textOf(tk::Form *form, const QString &control, const QString &property) {
     if (control.isEmpty()) return form->windowTitle();
@@ -85,12 +96,13 @@ void SideScreensTest::init() { screens = std::make_unique<app::Screens>(players)
 
 void SideScreensTest::cleanup() {
     screens.reset();
+    QApplication::setPalette(QPalette()); // the platform's again
     settle();
 }
 
 tk::Form *SideScreensTest::open(Screen which) {
     tk::Form *form = driver::show(*screens, which);
-    if (!QTest::qWaitForWindowActive(form)) return nullptr;
+    if (!testsupport::waitActive(form)) return nullptr;
     return form;
 }
 
@@ -314,7 +326,7 @@ void SideScreensTest::clicksOnTheTitleReachWhatLiesOnTop() {
     QFETCH(bool, startsGame);
     app::startUp(*screens);
     QPointer<app::Form2> title = screens->form2();
-    QVERIFY(QTest::qWaitForWindowActive(title));
+    QVERIFY(testsupport::waitActive(title));
     QCOMPARE(driver::nameAt(title, point), reaches);
 
     driver::clickAt(title, point);
@@ -467,6 +479,153 @@ void SideScreensTest::objectBoxIsDrawnAndInert() {
     driver::clickAt(instructions, ole->geometry().center());
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
     QVERIFY(!screens->ended());
+}
+
+namespace {
+
+// A desktop's palette as its theme gives it, with the three states apart so
+// that a colour taken from the wrong one shows.
+QPalette themed(const QColor &window, const QColor &text, const QColor &inactiveText,
+                const QColor &disabledText, const QColor &highlight) {
+    QPalette palette(text, window, window.lighter(130), window.darker(130), window.darker(110),
+                     text, window.lighter(150), window, window);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, inactiveText);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, inactiveText);
+    palette.setColor(QPalette::Inactive, QPalette::Text, inactiveText);
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, window);
+    return palette;
+}
+
+// Whether the caption of a push button is drawn in `caption` on `face`:
+// every pixel inside the bevel is the face, the caption, or a blend of the
+// two along the letters' smoothed edges; and the caption is there.
+QString captionNotIn(const QImage &button, const QColor &face, const QColor &caption) {
+    const QRect inside = button.rect().adjusted(3, 3, -3, -3);
+    int solid = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = button.pixelColor(x, y);
+            // The nearest point on the line from the face to the caption.
+            const double dr = caption.redF() - face.redF(), dg = caption.greenF() - face.greenF(),
+                         db = caption.blueF() - face.blueF();
+            const double t = std::clamp(((pixel.redF() - face.redF()) * dr +
+                                         (pixel.greenF() - face.greenF()) * dg +
+                                         (pixel.blueF() - face.blueF()) * db) /
+                                            (dr * dr + dg * dg + db * db),
+                                        0.0, 1.0);
+            const double off = std::hypot(pixel.redF() - (face.redF() + t * dr),
+                                          pixel.greenF() - (face.greenF() + t * dg),
+                                          pixel.blueF() - (face.blueF() + t * db));
+            if (off > 0.08)
+                return QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel.name());
+            solid += t > 0.9 ? 1 : 0;
+        }
+    return solid < 10 ? QStringLiteral("no caption in %1").arg(caption.name()) : QString();
+}
+
+} // namespace
+
+void SideScreensTest::desktopThemesReachNothingTheScreensDraw_data() {
+    QTest::addColumn<Screen>("which");
+    QTest::addColumn<QPalette>("palette");
+    // qt6ct's "darker" and GTK's Adwaita:dark alike: light text on dark grey.
+    const QPalette dark = themed(QColor(0x35, 0x35, 0x35), Qt::white, QColor(0xbe, 0xbe, 0xbe),
+                                 QColor(0x7f, 0x7f, 0x7f), QColor(0x2a, 0x82, 0xda));
+    // An inverted high-contrast theme: white and yellow on black.
+    const QPalette inverted = themed(Qt::black, Qt::white, Qt::yellow, Qt::green, Qt::cyan);
+    for (Screen which : driver::kAll) {
+        const QString name = driver::screenName(which);
+        QTest::addRow("%s dark", qPrintable(name)) << which << dark;
+        QTest::addRow("%s inverted high contrast", qPrintable(name)) << which << inverted;
+    }
+}
+
+// A screen as this desktop draws it: active, with its push buttons disabled,
+// and inactive; with an answer box and a marker shown on the play screen.
+// Each push button's caption is checked on the way.
+QList<QImage> SideScreensTest::statesOf(Screen which, tk::Form *form, QStringList &wrong) {
+    QList<QImage> images;
+    if (!form) {
+        wrong << QStringLiteral("the screen did not open");
+        return images;
+    }
+    form->window()->activateWindow();
+    if (!testsupport::waitActive(form)) wrong << QStringLiteral("the screen is not active");
+    if (form->controlNamed("Text8")) {
+        form->control<tk::AnswerBox>("Text8")->setVisible(true);
+        form->control<tk::AnswerBox>("Text8")->setText("7");
+        form->control<QWidget>("Shape8")->setVisible(true);
+    }
+    const QList<tk::PushButton *> buttons = form->findChildren<tk::PushButton *>();
+    // Without the focus mark, which has colours of its own.
+    auto checkCaptions = [&](const QString &state) {
+        for (tk::PushButton *button : buttons) {
+            const ui::ControlRow *row = rowOf(which, button->objectName());
+            if (!row || !row->back) {
+                wrong << button->objectName() + ": no face colour in the layout";
+                continue;
+            }
+            const QString fault = captionNotIn(button->grab().toImage(), tk::bgr(*row->back),
+                                               tk::bgr(row->fore.value_or(tk::kButtonText)));
+            if (!fault.isEmpty()) wrong << button->objectName() + ", " + state + ": " + fault;
+        }
+    };
+    // A disabled button hands the focus on; it is given back after.
+    QWidget *focus = form->focusWidget();
+    images << form->grab().toImage();
+    for (tk::PushButton *button : buttons)
+        button->setEnabled(false);
+    images << form->grab().toImage();
+    for (tk::PushButton *button : buttons)
+        button->setEnabled(true);
+    if (focus) focus->setFocus();
+    QWidget other; // takes the activation away
+    other.show();
+    other.activateWindow();
+    if (!testsupport::waitActive(&other)) wrong << QStringLiteral("no other window active");
+    images << form->grab().toImage();
+    checkCaptions(QStringLiteral("inactive"));
+    other.hide();
+    form->window()->activateWindow();
+    if (!testsupport::waitActive(form)) wrong << QStringLiteral("the screen is not active");
+    if (focus) focus->clearFocus();
+    checkCaptions(QStringLiteral("active"));
+    if (focus) focus->setFocus();
+    return images;
+}
+
+// Whatever the desktop's theme, the screens look as designed: a theme set
+// while they show, or before they open, changes no pixel of them, active,
+// inactive or with their push buttons disabled, and every push button's
+// caption is in its designed colour.
+void SideScreensTest::desktopThemesReachNothingTheScreensDraw() {
+    QFETCH(Screen, which);
+    QFETCH(QPalette, palette);
+    QStringList wrong;
+    const QList<QImage> designed = statesOf(which, open(which), wrong);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    QCOMPARE(designed.size(), 3);
+
+    QApplication::setPalette(palette);
+    settle();
+    const QList<QImage> changedWhileShown = statesOf(which, screens->ifLoaded(which), wrong);
+    QVERIFY2(wrong.isEmpty(), qPrintable("theme changed while shown: " + wrong.join("; ")));
+
+    screens = std::make_unique<app::Screens>(players);
+    settle();
+    const QList<QImage> setBefore = statesOf(which, open(which), wrong);
+    QVERIFY2(wrong.isEmpty(), qPrintable("theme set before: " + wrong.join("; ")));
+
+    const char *states[] = {"active", "buttons disabled", "inactive"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(changedWhileShown[i] == designed[i],
+                 qPrintable(QStringLiteral("theme changed while shown, %1").arg(states[i])));
+        QVERIFY2(setBefore[i] == designed[i],
+                 qPrintable(QStringLiteral("theme set before, %1").arg(states[i])));
+    }
 }
 
 void SideScreensTest::instructionsNameTheNumbersTheDealDraws() {

@@ -125,6 +125,8 @@ private slots:
     void startThatChangesNothingWritesNoSettings();
     void theFirstFrameIsToldOnceAfterItIsDrawn();
     void windowLargerThanTheScreenOpensZoomedDown();
+    void aLargeZoomLeavesRoomForPanelAndTitleBar_data();
+    void aLargeZoomLeavesRoomForPanelAndTitleBar();
     void tapDoesWhatALeftClickDoes_data();
     void tapDoesWhatALeftClickDoes();
     void pressAndDragOffAControlDoesNothing();
@@ -157,7 +159,7 @@ void ZoomTest::cleanup() {
 
 void ZoomTest::start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences) {
     app::startUp(*screens, {.fullScreen = fullScreen, .scale = scale}, preferences);
-    QVERIFY(QTest::qWaitForWindowActive(&screens->stage()));
+    QVERIFY(testsupport::waitActive(&screens->stage()));
     settle();
 }
 
@@ -383,7 +385,7 @@ void ZoomTest::wholeMatchOnAZoomedBoard() {
 void ZoomTest::f11TogglesFullScreenAndTheZoomFollows() {
     start(false, 1.0);
     tk::Stage &stage = screens->stage();
-    QVERIFY(QTest::qWaitForWindowActive(&stage));
+    QVERIFY(testsupport::waitActive(&stage));
     QCOMPARE(screens->form2()->zoom(), 1.0);
     QTest::keyClick(stage.windowHandle(), Qt::Key_F11);
     settle();
@@ -478,6 +480,62 @@ void ZoomTest::windowLargerThanTheScreenOpensZoomedDown() {
     QVERIFY(room.contains(stage.frameGeometry()));
     QVERIFY(screens->form2()->zoom() < 3.82);
     QVERIFY(screens->form2()->zoom() > 3.6);
+}
+
+void ZoomTest::aLargeZoomLeavesRoomForPanelAndTitleBar_data() {
+    QTest::addColumn<QSize>("screen");    // logical pixels, as Qt sees a scaled display
+    QTest::addColumn<double>("scale");    // --scale
+    QTest::addColumn<QRect>("available"); // what the window system leaves to windows
+    QTest::addColumn<bool>("asked");      // whether the window opens at the zoom asked
+    auto whole = [](QSize screen) { return QRect(QPoint(), screen); };
+    // Wayland tells of no panel, nor does an X11 window manager that
+    // publishes no work area: the area left to windows is the whole screen.
+    const QSize fullHd(1920, 1080), laptop(1366, 768), netbook(1024, 600);
+    const QSize fullHdAt2(960, 540), qhdAt2(1280, 720), whiteboard(3840, 2160);
+    QTest::newRow("1920x1080, --scale=2") << fullHd << 2.0 << whole(fullHd) << false;
+    QTest::newRow("1920x1080, --scale=1.75") << fullHd << 1.75 << whole(fullHd) << true;
+    QTest::newRow("1366x768, --scale=1.5") << laptop << 1.5 << whole(laptop) << false;
+    QTest::newRow("1366x768, as designed") << laptop << 1.0 << whole(laptop) << true;
+    QTest::newRow("1024x600, as designed") << netbook << 1.0 << whole(netbook) << false;
+    QTest::newRow("1920x1080 at 2x, as designed") << fullHdAt2 << 1.0 << whole(fullHdAt2) << false;
+    QTest::newRow("2560x1440 at 2x, as designed") << qhdAt2 << 1.0 << whole(qhdAt2) << true;
+    QTest::newRow("3840x2160, --scale=4") << whiteboard << 4.0 << whole(whiteboard) << false;
+    // A window manager that tells of its panel: the room is what it leaves,
+    // and nothing is kept for another.
+    QTest::newRow("1920x1080, a 32 px panel told, --scale=1.75")
+        << fullHd << 1.75 << QRect(0, 32, 1920, 1048) << true;
+}
+
+// A window and its frame fit the screen beside a panel, whether the window
+// system tells of the panel or not. The tallest decorations of the desktops
+// a school runs: GNOME's title bar over an X11 window (37 px) and Plasma's
+// panel (44 px); Qt's own frame on Wayland is 30 px over 3 below.
+void ZoomTest::aLargeZoomLeavesRoomForPanelAndTitleBar() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    QFETCH(QRect, available);
+    QFETCH(bool, asked);
+    constexpr int kTitleBar = 37, kPanel = 44, kBorder = 3;
+    const QRect room = tk::roomFor(QRect(QPoint(), screen), available);
+    const QSize client = tk::openingClientSize(scale, room.size());
+    const QSize askedSize(edge(11880, scale), edge(8490, scale));
+    QCOMPARE(client == askedSize, asked);
+    QVERIFY(client.width() <= askedSize.width() && client.height() <= askedSize.height());
+    const int panel = available == QRect(QPoint(), screen) ? kPanel : 0;
+    QVERIFY2(client.height() + kTitleBar + kBorder + panel <= available.height(),
+             qPrintable(QStringLiteral("%1 px high").arg(client.height())));
+    QVERIFY(client.width() + 2 * kBorder <= available.width());
+    // Centred in the room, on the screen.
+    QRect placed(QPoint(), client);
+    placed.moveCenter(room.center());
+    QVERIFY(available.contains(placed.adjusted(-kBorder, -kTitleBar, kBorder, kBorder)));
+    // Zoomed down no further than the room asks: the screens stay as large
+    // as they can be.
+    if (!asked) {
+        const double zoom = tk::fittingZoom(QSize(11880, 8490), room.size());
+        QCOMPARE(client, QSize(edge(11880, zoom), edge(8490, zoom)));
+        QVERIFY(edge(8490, zoom + 0.01) > room.height() || edge(11880, zoom + 0.01) > room.width());
+    }
 }
 
 void ZoomTest::tap(tk::Form *form, QPoint point) {
@@ -605,7 +663,7 @@ void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
     if (control == "TANABRILLA") {
         driver::act(*screens, "instructions");
         form = screens->form3();
-        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        QVERIFY(testsupport::waitActive(form->window()));
     }
     QWidget *w = control == "info"         ? form->controlNamed("Command1")
                  : control == "TANABRILLA" ? form->controlNamed("Command2")

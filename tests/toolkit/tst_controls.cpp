@@ -2,6 +2,7 @@
 
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/captionframe.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
@@ -66,6 +67,8 @@ private slots:
     void bindingAControlFailsNamingIt();
     void unloadSilencesAtOnceAndDestroysAfterTheHandler();
     void frameCloseUnloadsUnlessRefused();
+    void theGamesOwnCaptionBarShowsTheWholeCaptionAndCloses_data();
+    void theGamesOwnCaptionBarShowsTheWholeCaptionAndCloses();
     void disabledScreenTakesNoInputAndLooksTheSame();
 };
 
@@ -643,6 +646,58 @@ void ControlsTest::unloadSilencesAtOnceAndDestroysAfterTheHandler() {
     settle();
     QVERIFY(!form);
     QVERIFY(!control);
+}
+
+void ControlsTest::theGamesOwnCaptionBarShowsTheWholeCaptionAndCloses_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("as designed") << 1.0;
+    QTest::newRow("a whiteboard") << 3.8;
+    QTest::newRow("a small display") << 0.6;
+    QTest::newRow("the smallest window") << 0.25;
+}
+
+// The info screen's frame where the game draws it (Wayland): the caption is
+// never cut, however narrow the screen, and its one button closes as the
+// window system's close would.
+void ControlsTest::theGamesOwnCaptionBarShowsTheWholeCaptionAndCloses() {
+    QFETCH(double, zoom);
+    auto *screen = new tk::Form;
+    screen->setCaption(QStringLiteral("Zorbanti -Quillemo     TANABRILLA"));
+    screen->setClientSizeTwips(4830, 3600);
+    screen->setZoom(zoom);
+    int closes = 0;
+    screen->onCloseRequest = [&closes] {
+        ++closes;
+        return false;
+    };
+    tk::CaptionFrame frame(*screen, nullptr);
+    QCOMPARE(frame.windowTitle(), screen->windowTitle());
+    QCOMPARE(frame.height(), screen->height() + frame.barHeight());
+    QVERIFY(frame.width() >= screen->width());
+    // Under the bar, in the middle: as wide as the frame but on the narrowest.
+    QCOMPARE(screen->y(), frame.barHeight());
+    QCOMPARE(screen->x(), (frame.width() - screen->width()) / 2);
+    if (zoom >= 0.6) QCOMPARE(frame.width(), screen->width());
+    QVERIFY(frame.captionFont().pixelSize() >= 8);
+    const QFontMetrics metrics(frame.captionFont());
+    QVERIFY2(metrics.horizontalAdvance(frame.windowTitle()) <= frame.captionRoom().width(),
+             qPrintable(QStringLiteral("%1 px in %2")
+                            .arg(metrics.horizontalAdvance(frame.windowTitle()))
+                            .arg(frame.captionRoom().width())));
+    QVERIFY(frame.captionRoom().right() < frame.closeButton().left());
+    QVERIFY(frame.rect().contains(frame.closeButton()));
+    QVERIFY(showActive(&frame));
+
+    // The caption: the bar does not close; a press that leaves the button
+    // does not either.
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, frame.captionRoom().center());
+    QTest::mousePress(frame.windowHandle(), Qt::LeftButton, {}, frame.closeButton().center());
+    QTest::mouseRelease(frame.windowHandle(), Qt::LeftButton, {}, frame.captionRoom().center());
+    QCOMPARE(closes, 0);
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, frame.closeButton().center());
+    QCOMPARE(closes, 1);
+    frame.close(); // the window system's close
+    QCOMPARE(closes, 2);
 }
 
 void ControlsTest::frameCloseUnloadsUnlessRefused() {
