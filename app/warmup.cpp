@@ -7,8 +7,9 @@
 //    window up.
 // 3. initialise() calls beforeTheWindow(): the workers begin on the title
 //    screen's pictures at the usual zoom, from the pictures kept by the last
-//    start of this build where there are any, while this thread registers
-//    the resources and loads the bundled fonts.
+//    start of this build where there are any, else from those the package
+//    brings, while this thread registers the resources and loads the bundled
+//    fonts.
 // 4. startUp() calls aroundTheFirstFrame() and then opens the window. The
 //    stage tells the zoom it opens at (drawAhead(): nothing new if it is the
 //    usual one), the title screen is built and painted; its paint takes each
@@ -48,20 +49,18 @@ constexpr std::chrono::milliseconds kLongestWaitForTheFirstFrame{500};
 // Every picture as the screens show it at `zoom`, the title screen's, which
 // the first frame needs, first.
 void drawAhead(double zoom) {
-    std::vector<assets::ShownPicture> shown = ui::picturesShown(ui::form2Layout(), zoom);
-    const std::size_t title = shown.size();
-    for (const ui::ScreenLayout *later :
-         {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
-        const auto more = ui::picturesShown(*later, zoom);
-        shown.insert(shown.end(), more.begin(), more.end());
-    }
-    assets::drawAheadAt(zoom, std::move(shown), title);
+    const std::size_t title = ui::picturesShown(ui::form2Layout(), zoom).size();
+    assets::drawAheadAt(zoom, picturesShownAt(zoom), title);
 }
 
-// Pictures kept by another version, by a Qt that draws otherwise, or drawn
-// from other art are not this build's.
-QByteArray build() {
-    return QByteArray(kVersion) + '/' + qVersion() + '/' + assets::kDrawingsDigest;
+// Where the package puts its pictures, from the program's own folder.
+QString shippedPictures() {
+#if defined(TANABRILLA_SHIPPED_PICTURES)
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QStringLiteral(TANABRILLA_SHIPPED_PICTURES);
+#else
+    return {};
+#endif
 }
 
 void afterTheFirstFrame(music::Engine *engine) {
@@ -73,13 +72,30 @@ void afterTheFirstFrame(music::Engine *engine) {
 
 } // namespace
 
+QByteArray picturesBuild() {
+    // Pictures kept by another version, by a Qt that draws otherwise, or
+    // drawn from other art are not this build's.
+    return QByteArray(kVersion) + '/' + qVersion() + '/' + assets::kDrawingsDigest;
+}
+
+std::vector<assets::ShownPicture> picturesShownAt(double zoom) {
+    std::vector<assets::ShownPicture> shown = ui::picturesShown(ui::form2Layout(), zoom);
+    for (const ui::ScreenLayout *later :
+         {&ui::form1Layout(), &ui::form3Layout(), &ui::form4Layout()}) {
+        const auto more = ui::picturesShown(*later, zoom);
+        shown.insert(shown.end(), more.begin(), more.end());
+    }
+    return shown;
+}
+
 void beforeTheWindow() {
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     // Lets the desktop match the running windows to the installed menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty()) assets::keepPicturesIn(cache + QStringLiteral("/pictures"), build());
+    if (!cache.isEmpty()) assets::keepPicturesIn(cache + QStringLiteral("/pictures"), picturesBuild());
+    assets::readShippedPicturesFrom(shippedPictures(), picturesBuild());
     // First, so that the workers draw while this thread loads the fonts; at
     // the usual zoom, before the window knows its own: most windows open at
     // it.

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "ui/assets/catalogue.h"
+
+#include <QByteArray>
+
+#include <vector>
+
 namespace music {
 class Engine;
 }
@@ -19,5 +25,11 @@ void beforeTheWindow();
 // window jumps to, and the rest of the work once its first frame is out, the
 // loading of the engine's synthesizer (if there is one) among it.
 void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine);
+
+// What marks a kept picture as drawn by this build.
+QByteArray picturesBuild();
+// Every picture as the four screens show it at `zoom`, the title screen's
+// first, in the order they are painted.
+std::vector<assets::ShownPicture> picturesShownAt(double zoom);
 
 } // namespace app::warmup

@@ -447,6 +447,9 @@ void outsideRows(int runs, const Quota &quota) {
     const Target floor{g_binDir + "/tanabrilla_bench_floor", 396, 283};
     // The title screen's "TORNA A CASA" hare.
     const std::string game = g_binDir + "/../tanabrilla";
+    // Laid out by scripts/bench as the package installs it: bin/ and
+    // share/tanabrilla/pictures.
+    const std::string packaged = g_binDir + "/../packaged/bin/tanabrilla";
     struct Font {
         std::string name, path;
     };
@@ -472,12 +475,18 @@ void outsideRows(int runs, const Quota &quota) {
         std::vector<std::string> wrap = {};
         bool startOnly = false; // the start-up rows alone
         bool firstStart = false; // the pictures not yet kept from an earlier start
+        bool packaged = false; // the game as its package lays it out, with the pictures it brings
     };
     const std::vector<Case> cases{
         {"null sink", {}, 5.0, false},
         {"null sink, first start: no pictures kept", {}, 0, false, false, false, {}, true, true},
         {"null sink, one core (taskset -c 1)", {}, 0, false, false, false, kOneCore, true},
         {"null sink, one core, first start", {}, 0, false, false, false, kOneCore, true, true},
+        // A profile wiped at every logout: nothing kept, the package's pictures.
+        {"null sink, wiped profile, the package's pictures", {}, 0, false, false, false, {}, true,
+         true, true},
+        {"null sink, one core, wiped profile, the package's pictures", {}, 0, false, false, false,
+         kOneCore, true, true, true},
         {"null sink, a quarter of one core (" + quota.how + ")", {}, 0, false, false, false,
          quota.wrap(), true},
         {"null sink, a quarter of one core, first start", {}, 0, false, false, false,
@@ -501,7 +510,8 @@ void outsideRows(int runs, const Quota &quota) {
                     stress = -1;
                 std::this_thread::sleep_for(std::chrono::seconds(1));
             }
-            const Target t{font.path.empty() ? game : font.path, 54, 516};
+            if (c.packaged && access(packaged.c_str(), X_OK) != 0) continue;
+            const Target t{c.packaged ? packaged : font.path.empty() ? game : font.path, 54, 516};
             Outside f, g;
             for (int i = -1; i < runs; ++i) {
                 Outside scratchF, scratchG;

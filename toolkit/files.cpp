@@ -58,6 +58,13 @@ bool isOwnFolder(const QString &path) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
+bool isGuardedFolder(const QString &path) {
+    struct stat info {};
+    if (::stat(native(path).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::vector<Entry> list(const QString &folder) {
     std::vector<Entry> entries;
     const QStringList names =
@@ -105,6 +112,11 @@ bool isOwnFolder(const QString &path) {
     const QFileInfo info(path);
     if (info.isSymLink() || info.isJunction()) return false; // whose, cannot be told here
     return !info.exists() || info.isDir();
+}
+
+bool isGuardedFolder(const QString &path) {
+    // Installed beside the program, where an installer put it.
+    return QFileInfo(path).isDir();
 }
 
 std::vector<Entry> list(const QString &folder) {

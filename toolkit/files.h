@@ -31,6 +31,12 @@ bool replace(const QString &path, std::initializer_list<QByteArrayView> parts);
 // directory that belongs to this user, wherever a link to it leads.
 bool isOwnFolder(const QString &path);
 
+// A folder others cannot have put anything into: a directory, wherever a
+// link to it leads, that belongs to this user or to the system's
+// administrator and that no one else may write to. For what the program's
+// package installed.
+bool isGuardedFolder(const QString &path);
+
 // What lies in a folder, links and all, as the folder holds them: a link is
 // listed as a link, never as what it points at.
 struct Entry {

@@ -343,6 +343,71 @@ private slots:
         QCOMPARE(shown, fromTheStore ? painted.convertToFormat(QImage::Format_ARGB32) : drawn);
     }
 
+    // The package's pictures: read where the user has kept none, checked as
+    // any others, and never copied into the user's folder.
+    void theShippedPicturesAreReadAndChecked_data() {
+        QTest::addColumn<Spoil>("spoil");
+        QTest::addColumn<bool>("fromTheShippedSet");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as the package brings it") << Spoil([](const QString &) {}) << true << QSize(81, 39);
+        QTest::newRow("damaged on the disk") << Spoil([](const QString &file) {
+            rewrite(file, [](QByteArray &b) { std::fill(b.end() - 600, b.end() - 100, '\0'); });
+        }) << false << QSize(82, 39);
+        QTest::newRow("a folder others may write to") << Spoil([](const QString &file) {
+            QFile::setPermissions(QFileInfo(file).absolutePath(),
+                                  QFileDevice::Permissions(0x7777)); // rwx for all
+        }) << false << QSize(83, 39);
+    }
+    void theShippedPicturesAreReadAndChecked() {
+        QFETCH(Spoil, spoil);
+        QFETCH(bool, fromTheShippedSet);
+        QFETCH(QSize, size);
+        const QImage drawn = drawnAt(PictureId::camion, size);
+        for (int other = 1; other <= 4; ++other) shownAt(PictureId::camion, QSize(size.width(), 200 + other));
+        QTemporaryDir dir;
+        const QString shipped = dir.filePath(QStringLiteral("share/pictures"));
+        const QString mine = dir.filePath(QStringLiteral("cache/pictures"));
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::red);
+        const PictureStore packager(shipped, "build 1");
+        QVERIFY(packager.keep("camion", painted));
+        QVERIFY(QFile::setPermissions(shipped, QFileDevice::Permissions(0x7755)));
+        spoil(packager.fileOf("camion", size));
+        assets::keepPicturesIn(mine, "build 1");
+        assets::readShippedPicturesFrom(shipped, "build 1");
+        const QImage shown = shownAt(PictureId::camion, size);
+        assets::readShippedPicturesFrom({}, {});
+        QCOMPARE(shown, fromTheShippedSet ? painted.convertToFormat(QImage::Format_ARGB32) : drawn);
+        // Never written for the user, nor changed.
+        QVERIFY(PictureStore(mine, "build 1").load("camion", size, painted.format()).isNull());
+        const QImage stillShipped = PictureStore::shipped(shipped, "build 1")
+                                        .load("camion", size, painted.format());
+        QCOMPARE(stillShipped.isNull(), !fromTheShippedSet);
+    }
+
+    // Drawn ahead, a picture the package brings is not kept again for the
+    // user; one it does not bring is.
+    void aShippedPictureIsNotKeptAgain() {
+        QTemporaryDir dir;
+        const QString shipped = dir.filePath(QStringLiteral("share/pictures"));
+        const QString mine = dir.filePath(QStringLiteral("cache/pictures"));
+        const QSize brought(91, 47), notBrought(92, 47);
+        QImage painted(brought, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::red);
+        QVERIFY(PictureStore(shipped, "build 1").keep("uccelloPalo", painted));
+        QVERIFY(QFile::setPermissions(shipped, QFileDevice::Permissions(0x7755)));
+        assets::keepPicturesIn(mine, "build 1");
+        assets::readShippedPicturesFrom(shipped, "build 1");
+        // In this order: by the time the second is kept the first would be.
+        assets::drawAheadAt(0.37, {{PictureId::uccelloPalo, brought}, {PictureId::uccelloPalo, notBrought}}, 2);
+        assets::firstFrameIsOut();
+        const PictureStore user(mine, "build 1");
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QTRY_VERIFY_WITH_TIMEOUT(!user.load("uccelloPalo", notBrought, format).isNull(), 20000);
+        QVERIFY(user.load("uccelloPalo", brought, format).isNull());
+        assets::readShippedPicturesFrom({}, {});
+    }
+
     // What the workers draw ahead at a zoom is kept once the first frame is
     // out, and a later start reads it back as drawn.
     void picturesDrawnAheadAreKeptForTheNextStart() {

@@ -274,6 +274,7 @@ struct Slot {
 
 Slot &slotOf(PictureId id);
 PictureStore store();
+PictureStore shippedStore();
 
 QImage renderedImage(PictureId id, QSize device) {
     Slot &slot = slotOf(id);
@@ -283,6 +284,9 @@ QImage renderedImage(PictureId id, QSize device) {
     if (hit == slot.renderings.end()) {
         hit = slot.renderings.end() - 1;
         hit->image = store().load(row(id).name, device, formatOf(row(id)));
+        // What the package brings is not kept again for each user.
+        if (hit->image.isNull())
+            hit->image = shippedStore().load(row(id).name, device, formatOf(row(id)));
         hit->kept = !hit->image.isNull();
         if (!hit->kept) hit->image = render(row(id), device);
     }
@@ -387,6 +391,7 @@ struct Pictures {
     RenderAhead ahead;
     std::mutex storeLock;
     PictureStore store;
+    PictureStore shipped;
 
     Pictures() = default;
     ~Pictures() { ahead.finish(); }
@@ -407,7 +412,21 @@ PictureStore store() {
     return all.store;
 }
 
+PictureStore shippedStore() {
+    Pictures &all = pictures();
+    const std::lock_guard guard(all.storeLock);
+    return all.shipped;
+}
+
 RenderAhead &renderAhead() { return pictures().ahead; }
+
+// The screens show the drawings at their natural size too (the play
+// screen's sprites); a photo only as placed, which the painter may stretch:
+// drawn at its natural size on a whiteboard it would take 28 MB for nothing.
+void addEveryDrawing(std::vector<ShownPicture> &shown, double zoom) {
+    for (const PictureRow &r : kPictures)
+        if (r.source != Source::Raster) shown.push_back({r.id, tk::scaled(r.size, zoom)});
+}
 
 } // namespace
 
@@ -422,6 +441,25 @@ void keepPicturesIn(const QString &folder, const QByteArray &build) {
     Pictures &all = pictures();
     const std::lock_guard guard(all.storeLock);
     all.store = usable ? PictureStore(folder, build) : PictureStore();
+}
+
+void readShippedPicturesFrom(const QString &folder, const QByteArray &build) {
+    Pictures &all = pictures();
+    const std::lock_guard guard(all.storeLock);
+    all.shipped = folder.isEmpty() ? PictureStore() : PictureStore::shipped(folder, build);
+}
+
+int keepEveryPicture(double zoom, std::vector<ShownPicture> shown) {
+    addEveryDrawing(shown, zoom);
+    const qreal ratio = renderRatio();
+    std::vector<std::pair<PictureId, QSize>> done;
+    for (const ShownPicture &s : shown) {
+        const QSize device = deviceSize(s.size, ratio);
+        // Several controls show the same picture at the same size.
+        if (std::find(done.begin(), done.end(), std::pair(s.id, device)) != done.end()) continue;
+        if (store().keep(row(s.id).name, render(row(s.id), device))) done.emplace_back(s.id, device);
+    }
+    return int(done.size());
 }
 
 void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t beforeFirstFrame) {
@@ -442,12 +480,7 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     ahead.stop = false;
     ahead.zoom = zoom;
     ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
-    // The play screen shows drawings at their natural size besides the
-    // sizes the layouts place them at (its sprites); a photo is shown only
-    // as placed, which the painter may stretch: drawn at its natural size
-    // on a whiteboard it would take 28 MB for nothing.
-    for (const PictureRow &r : kPictures)
-        if (r.source != Source::Raster) shown.push_back({r.id, tk::scaled(r.size, zoom)});
+    addEveryDrawing(shown, zoom);
     const qreal ratio = renderRatio();
     for (const PictureRow &r : kPictures) {
         std::vector<QSize> wanted;

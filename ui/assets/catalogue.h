@@ -60,6 +60,17 @@ struct ShownPicture {
     QSize size;
 };
 
+// Pictures that the program's package brings, drawn by the same `build`
+// (see keepEveryPicture()): read when this user has not kept them, so that a
+// profile wiped at every logout starts as fast as one that keeps them. An
+// empty folder reads none.
+void readShippedPicturesFrom(const QString &folder, const QByteArray &build);
+
+// Draws every picture as drawAheadAt() would at `zoom`, at once on this
+// thread, and keeps it in the folder of keepPicturesIn(): how the package's
+// pictures are made. How many were kept.
+int keepEveryPicture(double zoom, std::vector<ShownPicture> shown);
+
 // Draws pictures on the other cores (no more threads than cores, the GUI
 // thread's included, until the first frame is out), so that a screen opened at this zoom
 // finds them ready: first `shown`, in that order (the pictures as the screens

@@ -60,15 +60,23 @@ quint64 digestOf(const uchar *data, qint64 size) {
 PictureStore::PictureStore(QString folder, QByteArray build, Bounds bounds)
     : m_folder(std::move(folder)), m_build(std::move(build).left(kLongestBuild)), m_bounds(bounds) {}
 
+PictureStore PictureStore::shipped(QString folder, QByteArray build) {
+    PictureStore store(std::move(folder), std::move(build));
+    store.m_readOnly = true;
+    return store;
+}
+
 QString PictureStore::fileOf(std::string_view name, QSize device) const {
     return m_folder + QLatin1Char('/') + QString::fromLatin1(name.data(), qsizetype(name.size())) +
            QStringLiteral("-%1x%2").arg(device.width()).arg(device.height()) + kPictureEnding;
 }
 
 QImage PictureStore::load(std::string_view name, QSize device, QImage::Format format) const {
-    if (!isOn() || !tk::files::isOwnFolder(m_folder)) return {};
+    if (!isOn()) return {};
+    if (m_readOnly ? !tk::files::isGuardedFolder(m_folder) : !tk::files::isOwnFolder(m_folder))
+        return {};
     QFile file;
-    if (!tk::files::openRegular(file, fileOf(name, device), /*markUsed=*/true)) return {};
+    if (!tk::files::openRegular(file, fileOf(name, device), /*markUsed=*/!m_readOnly)) return {};
     Header header{};
     if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
         return {};
@@ -88,7 +96,7 @@ QImage PictureStore::load(std::string_view name, QSize device, QImage::Format fo
 }
 
 bool PictureStore::keep(std::string_view name, const QImage &image) const {
-    if (!isOn() || image.isNull()) return false;
+    if (!isOn() || m_readOnly || image.isNull()) return false;
     if (!tk::files::isOwnFolder(m_folder) || !QDir().mkpath(m_folder)) return false;
     QImage pixels = image;
     if (pixels.format() != QImage::Format_RGB32 &&
@@ -113,7 +121,7 @@ bool PictureStore::keep(std::string_view name, const QImage &image) const {
 }
 
 void PictureStore::prune() const {
-    if (!isOn() || !tk::files::isOwnFolder(m_folder)) return;
+    if (!isOn() || m_readOnly || !tk::files::isOwnFolder(m_folder)) return;
     std::vector<tk::files::Entry> pictures;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (tk::files::Entry &entry : tk::files::list(m_folder)) {

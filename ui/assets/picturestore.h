@@ -36,6 +36,9 @@ public:
 
     PictureStore() = default; // keeps nothing
     PictureStore(QString folder, QByteArray build, Bounds bounds = {});
+    // Pictures that the program's package brings: read, checked as any
+    // others, never written, pruned or marked as used.
+    static PictureStore shipped(QString folder, QByteArray build);
 
     bool isOn() const { return !m_folder.isEmpty(); }
 
@@ -54,6 +57,7 @@ private:
     QString m_folder;
     QByteArray m_build;
     Bounds m_bounds;
+    bool m_readOnly = false;
 };
 
 } // namespace assets
