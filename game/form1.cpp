@@ -7,6 +7,7 @@
 #include "toolkit/box.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/focus.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -86,6 +87,8 @@ Form1::Form1(Surroundings surroundings, QWidget *parent)
     m_board = new tk::GridCursor(this, kColumns, std::move(cells));
     m_board->setIdleName(ui::boardName(), ui::boardHelp());
 
+    setSpokenOnArrival(ui::playArrivalText());
+
     load();
     speakBoard();
 }
@@ -111,6 +114,7 @@ void Form1::load() {
 }
 
 void Form1::carote() {
+    const bool byKeys = Command1->hasFocus() && tk::HeldKeys::ofApplication().keyboardInUse();
     const tk::PicturePtr blank = image(kBlankSource)->picture();
     for (int k = 1; k <= kCells; ++k)
         caselle[k]->setPicture(blank);
@@ -148,6 +152,9 @@ void Form1::carote() {
         risposte[k]->setAccessibleName(
             ui::answerBoxName(int(righe[rowOf(k)]), int(colonne[columnOf(k)])));
     speakBoard();
+    // The keys go on where the match starts: the red box, whose player
+    // begins. "carote" has just gone grey under them.
+    if (byKeys) Picture37->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::esci() {

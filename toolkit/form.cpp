@@ -3,6 +3,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/control.h"
 #include "toolkit/focus.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/stage.h"
 #include "toolkit/units.h"
 
@@ -18,6 +19,7 @@ namespace tk {
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
+    HeldKeys::ofApplication(); // before the first key reaches the screen
     installAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -118,6 +118,11 @@ public:
     // screen went.
     bool closeRequested();
 
+    // What a screen reader says when a stage brings the screen to the front:
+    // the window keeps its frame, so no new window tells it.
+    void setSpokenOnArrival(const QString &text) { m_spokenOnArrival = text; }
+    const QString &spokenOnArrival() const { return m_spokenOnArrival; }
+
     // Mouse moves over the bare window, not over a control.
     std::function<void()> onMouseMove;
 
@@ -151,6 +156,7 @@ private:
     bool m_centred = false;
     bool m_unloading = false;
     bool m_inputEnabled = true;
+    QString m_spokenOnArrival;
 };
 
 // Ends the program: every window disappears at once and no further handler

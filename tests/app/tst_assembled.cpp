@@ -228,7 +228,8 @@ void AssembledTest::aDoubleClickActsOnOneScreenOnly() {
     QCOMPARE(driver::loadedScreens(screens(), true), shown);
     QVERIFY(!screens().ended());
     if (action == "indietro") {
-        // A single click, once the double-click time is over, acts at once.
+        // A single click, once a child's slow double click is over, acts at once.
+        QTest::lastMouseTimestamp += 700;
         driver::act(screens(), "home");
         QVERIFY(screens().ended());
     }

@@ -72,6 +72,7 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
     QVERIFY(QTest::qWaitForWindowActive(play()));
     game::Form1 *form = play();
+    driver::pastTheArrivalGuard();
 
     for (int match = 1; match <= 2; ++match) {
         driver::Announcements reader;
@@ -278,10 +279,10 @@ void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
     game::Form1 *form = play();
     QVERIFY(QTest::qWaitForWindowActive(form));
     press(Qt::Key_Return); // dealt, no turn yet: every cell closed
-    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    // The keys go on at the red box, whose player starts.
+    QCOMPARE(QApplication::focusWidget(), form->Picture37);
     press(Qt::Key_Down);
-    press(Qt::Key_Space);
-    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    QCOMPARE(QApplication::focusWidget(), form->Picture37);
     QCOMPARE(form->board()->place(), 0);
     QCOMPARE(form->n, 0.0f);
 }

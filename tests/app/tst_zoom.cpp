@@ -610,6 +610,7 @@ void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
     QWidget *w = control == "info"         ? form->controlNamed("Command1")
                  : control == "TANABRILLA" ? form->controlNamed("Command2")
                                            : form->controlNamed("Image9");
+    driver::atTheKeys();
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     settle();
     const QImage without = form->grab(w->geometry()).toImage();
