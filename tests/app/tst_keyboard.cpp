@@ -31,6 +31,10 @@ private slots:
     void aBarePickHandsTheKeysOnAndTheHighlightWaits();
     void focusIsDrawnWhereverItIs_data();
     void focusIsDrawnWhereverItIs();
+    void aSecondPressActsOnOneScreenOnly_data();
+    void aSecondPressActsOnOneScreenOnly();
+    void aSecondPressActsOnceTheGuardIsOver();
+    void theMusicKeyStillEmptiesAFullBox();
 
 private:
     QWindow *window() const { return QGuiApplication::focusWindow(); }
@@ -350,6 +354,82 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
     QVERIFY(bandShown());
     tabTo(form->Image41 == target ? static_cast<QWidget *>(form->Picture40) : form->Image41);
     QVERIFY(!bandShown());
+}
+
+void KeyboardTest::aSecondPressActsOnOneScreenOnly_data() {
+    QTest::addColumn<QString>("before");  // clicks that lead to the screen
+    QTest::addColumn<QString>("control"); // the key's control, reached by Tab
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("gap"); // ms between the two presses
+    QTest::addColumn<QString>("shown");
+    struct Row {
+        const char *name, *before, *control, *shown;
+    };
+    // What the second press would do: go through the instructions into the
+    // play screen; deal a match; open the info screen again; close it at
+    // once; go on from the title's "info".
+    const Row rows[] = {
+        {"Vai alle istruzioni", "", "Image9", "Form3"},
+        {"Titolo TANABRILLA", "", "Label1", "Form1"},
+        {"info", "", "Command1", "Form2 Form4"},
+        {"OK", "info", "Label1", "Form2"},
+        {"TANABRILLA", "instructions", "Command2", "Form1"},
+        {"Torna al titolo", "title", "Image41", "Form2"},
+    };
+    for (const Row &row : rows)
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)})
+            for (int gap : {100, 500})
+                QTest::addRow("%s, %s %d ms", row.name, key == Qt::Key_Return ? "Enter" : "Space",
+                              gap)
+                    << row.before << row.control << key << gap << row.shown;
+}
+
+void KeyboardTest::aSecondPressActsOnOneScreenOnly() {
+    QFETCH(QString, before);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, gap);
+    QFETCH(QString, shown);
+    driver::actAll(*screens, before);
+    tk::Form *form = driver::screenWithTheKeys();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    driver::pastTheArrivalGuard();
+    tabTo(form->controlNamed(control));
+    press(Qt::Key(key));
+    QTest::qWait(gap);
+    press(Qt::Key(key));
+    QCOMPARE(driver::loadedScreens(*screens, true), shown);
+    if (game::Form1 *form1 = play()) QVERIFY(form1->Command1->isEnabled()); // no deal
+    QVERIFY(!screens->ended());
+}
+
+// Past a child's slow double press the same key acts on the new screen.
+void KeyboardTest::aSecondPressActsOnceTheGuardIsOver() {
+    tabTo(screens->form2()->Image9);
+    press(Qt::Key_Return);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
+    driver::pastTheArrivalGuard();
+    press(Qt::Key_Return);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
+}
+
+// M turns the music and is still a key pressed in the answer box: a box
+// that holds a full answer of a cell no longer picked is emptied by it.
+void KeyboardTest::theMusicKeyStillEmptiesAFullBox() {
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->carote();
+    const int k = int(form->posizioni[1]);
+    tk::AnswerBox *box = form->risposte[k];
+    box->show();
+    box->setText(QString(form->cifre[k], QLatin1Char('9')));
+    box->setFocus(Qt::OtherFocusReason);
+    const bool on = program->music().isOn();
+    press(Qt::Key_M);
+    QCOMPARE(program->music().isOn(), !on);
+    QCOMPARE(box->text(), QString()); // emptied, and the letter kept out
 }
 
 QTEST_MAIN(KeyboardTest)
