@@ -391,9 +391,13 @@ void KeyboardTest::aSecondPressActsOnOneScreenOnly() {
     QFETCH(int, gap);
     QFETCH(QString, shown);
     driver::actAll(*screens, before);
-    tk::Form *form = driver::screenWithTheKeys();
+    // The info screen is a window of its own, which takes the keys once the
+    // window manager has activated it.
+    tk::Form *form = screens->ifLoaded(Screen::Form4);
+    if (!form) form = driver::screenWithTheKeys();
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), form->window()->windowHandle());
     driver::pastTheArrivalGuard();
     tabTo(form->controlNamed(control));
     press(Qt::Key(key));
