@@ -171,6 +171,7 @@ void Form1::redBoxClicked() {
     const bool byKeys = Picture37->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl4}, MMControl3);
     giocatore = 1;
+    announceTurn();
     if (conteggio == kEndOfMatch)
         endMatch(Picture37, Picture38);
     if (conteggio < kEndOfMatch)
@@ -189,6 +190,7 @@ void Form1::blueBoxClicked() {
     const bool byKeys = Picture38->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl3}, MMControl4);
     giocatore = 2;
+    announceTurn();
     if (conteggio == kEndOfMatch)
         endMatch(Picture38, Picture37);
     if (conteggio == kEndOfMatch)
@@ -202,17 +204,23 @@ void Form1::blueBoxClicked() {
     turnTaken(byKeys);
 }
 
+// Said before the cells open: each cell that opens is news to a screen
+// reader, and Orca, finding some fifty of them waiting, drops the
+// announcements among them.
+void Form1::announceTurn() {
+    tk::announce(this, conteggio == kEndOfMatch ? ui::matchOverText()
+                                                : ui::turnText(int(giocatore)));
+}
+
 void Form1::turnTaken(bool byKeys) {
     // A child at the keys goes on where the turn goes on: the board, or
     // "carote" once the match is over. Left on the other player's box, a
     // second Space would pass the turn.
-    if (conteggio == kEndOfMatch) {
-        tk::announce(this, ui::matchOverText());
-        if (byKeys) Command1->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    tk::announce(this, ui::turnText(int(giocatore)));
-    if (byKeys) m_board->takeFocus();
+    if (!byKeys) return;
+    if (conteggio == kEndOfMatch)
+        Command1->setFocus(Qt::OtherFocusReason);
+    else
+        m_board->takeFocus();
 }
 
 void Form1::switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next) {
