@@ -115,6 +115,8 @@ void HeldKeysTest::aHeldKeyActsOnce_data() {
                                      << "dealt";
     QTest::newRow("Space on the red box") << "space" << int(Qt::Key_Space) << "title" << "Picture37"
                                           << "turn";
+    QTest::newRow("Enter on the red box") << "Return" << int(Qt::Key_Return) << "title"
+                                          << "Picture37" << "turn";
 }
 
 void HeldKeysTest::aHeldKeyActsOnce() {
