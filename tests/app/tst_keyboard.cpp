@@ -39,6 +39,7 @@ private slots:
 private:
     QWindow *window() const { return QGuiApplication::focusWindow(); }
     void takeTurn(tk::Box *box);
+    void pressAt(Qt::Key key, quint64 at);
     void highlight(int k) { driver::highlight(play(), k); }
     game::Form1 *play() const;
 
@@ -356,6 +357,19 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
     QVERIFY(!bandShown());
 }
 
+// A key pressed and released at `at` ms, to the window with the keyboard.
+void KeyboardTest::pressAt(Qt::Key key, quint64 at) {
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    settle();
+}
+
 void KeyboardTest::aSecondPressActsOnOneScreenOnly_data() {
     QTest::addColumn<QString>("before");  // clicks that lead to the screen
     QTest::addColumn<QString>("control"); // the key's control, reached by Tab
@@ -400,9 +414,11 @@ void KeyboardTest::aSecondPressActsOnOneScreenOnly() {
     QTRY_COMPARE(QGuiApplication::focusWindow(), form->window()->windowHandle());
     driver::pastTheArrivalGuard();
     tabTo(form->controlNamed(control));
-    press(Qt::Key(key));
-    QTest::qWait(gap);
-    press(Qt::Key(key));
+    // Stamped with the times a child presses them: a busy machine may take
+    // longer than the gap to build the next screen.
+    const quint64 first = 10'000'000;
+    pressAt(Qt::Key(key), first);
+    pressAt(Qt::Key(key), first + quint64(gap));
     QCOMPARE(driver::loadedScreens(*screens, true), shown);
     if (game::Form1 *form1 = play()) QVERIFY(form1->Command1->isEnabled()); // no deal
     QVERIFY(!screens->ended());
