@@ -9,6 +9,7 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "ui/layout.h"
+#include "ui/spoken.h"
 
 namespace app {
 
@@ -23,6 +24,8 @@ Form2::Form2(Screens &screens) : m_screens(screens) {
 
     MMControl1 = new music::Player(QStringLiteral("corvello20.mid"), m_screens.players(), this);
     music::keepLooping(*MMControl1);
+
+    setSpokenOnArrival(ui::titleArrivalText());
 
     Label1->onClick = [this] { avanti(); };
     Label2->onClick = [this] { avanti(); };

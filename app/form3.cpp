@@ -3,8 +3,10 @@
 #include "app/screens.h"
 #include "game/form1.h"
 #include "toolkit/image.h"
+#include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "ui/layout.h"
+#include "ui/spoken.h"
 
 namespace app {
 
@@ -13,6 +15,13 @@ Form3::Form3(Screens &screens) : m_screens(screens) {
 
     Command2 = control<tk::PushButton>(QStringLiteral("Command2"));
     Image7 = control<tk::Image>(QStringLiteral("Image7"));
+
+    // The rules, read out on arrival: a child who cannot see them would
+    // otherwise hear only the button. The spaced-out heading is said as a word.
+    QStringList rules;
+    for (int number = 2; number <= 12; ++number)
+        rules << control<tk::Label>(ui::numbered("Label", number))->caption().simplified();
+    setSpokenOnArrival(ui::instructionsArrivalText(rules));
 
     Command2->onClick = [this] { gioca(); };
     Image7->onClick = [this] { m_screens.endProgram(); };

@@ -3,6 +3,7 @@
 #include "app/form2.h"
 #include "app/screens.h"
 #include "music/player.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/label.h"
 #include "ui/layout.h"
 
@@ -48,7 +49,7 @@ void Form4::ok() {
 // presses it too and a screen reader finds the way out.
 void Form4::keyPressEvent(QKeyEvent *e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if ((enter || e->key() == Qt::Key_Escape) && !e->isAutoRepeat()) {
+    if ((enter || e->key() == Qt::Key_Escape) && !tk::isRepeat(*e)) {
         e->accept();
         ok();
         return;

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/display.h"
 #include "app/program.h"
+#include "app/singleinstance.h"
 
 #include <QApplication>
 
@@ -21,7 +22,14 @@ int main(int argc, char *argv[]) {
     if (const auto *answer = std::get_if<app::CommandLineAnswer>(&request))
         return app::print(*answer);
 
+    app::SingleInstance instance;
+    if (instance.anotherRuns()) {
+        instance.wakeTheOther();
+        return 0;
+    }
+
     // What it does up to the first frame, and just after: app/warmup.cpp.
     app::Program program(std::get<app::CommandLine>(request));
+    instance.listen([&program] { program.screens().stage().bringToFront(); });
     return QApplication::exec();
 }

@@ -26,6 +26,10 @@ void MusicSwitch::toggle(tk::Form &front) {
     m_on = !m_on;
     apply();
     if (m_preferences) m_preferences->rememberMusic(m_on);
+    tellState(front);
+}
+
+void MusicSwitch::tellState(tk::Form &front) {
     const QString said = ui::musicText(m_on);
     // The small info screen has text in its top corner; its lower one has
     // only the blackboard's tray.

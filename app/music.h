@@ -21,6 +21,9 @@ public:
     // M on the screen in front: the music goes off or on, the screen shows
     // it and a screen reader says it. A locked switch does nothing.
     void toggle(tk::Form &front);
+    // The screen in front shows, and a screen reader says, whether the music
+    // is on: at every M, and at the start when it is off.
+    void tellState(tk::Form &front);
 
 private:
     void apply();

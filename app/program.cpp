@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/startup.h"
+#include "toolkit/form.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,10 @@ Program::Program(const CommandLine &commandLine, music::Engine::Output output)
       m_music(m_sound, m_preferences.musicStart(commandLine), &m_preferences) {
     m_screens.stage().addKey(Qt::Key_M, [this](tk::Form &front) { m_music.toggle(front); });
     startUp(m_screens, commandLine, &m_preferences);
+    // Silent from the start: the sign says why, for a teacher who did not
+    // turn it off.
+    if (!m_music.isOn())
+        if (tk::Form *front = m_screens.stage().shown()) m_music.tellState(*front);
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "toolkit/box.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/focus.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -86,6 +87,8 @@ Form1::Form1(Surroundings surroundings, QWidget *parent)
     m_board = new tk::GridCursor(this, kColumns, std::move(cells));
     m_board->setIdleName(ui::boardName(), ui::boardHelp());
 
+    setSpokenOnArrival(ui::playArrivalText());
+
     load();
     speakBoard();
 }
@@ -111,6 +114,7 @@ void Form1::load() {
 }
 
 void Form1::carote() {
+    const bool byKeys = Command1->hasFocus() && tk::HeldKeys::ofApplication().keyboardInUse();
     const tk::PicturePtr blank = image(kBlankSource)->picture();
     for (int k = 1; k <= kCells; ++k)
         caselle[k]->setPicture(blank);
@@ -148,6 +152,9 @@ void Form1::carote() {
         risposte[k]->setAccessibleName(
             ui::answerBoxName(int(righe[rowOf(k)]), int(colonne[columnOf(k)])));
     speakBoard();
+    // The keys go on where the match starts: the red box, whose player
+    // begins. "carote" has just gone grey under them.
+    if (byKeys) Picture37->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::esci() {
@@ -164,6 +171,7 @@ void Form1::redBoxClicked() {
     const bool byKeys = Picture37->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl4}, MMControl3);
     giocatore = 1;
+    announceTurn();
     if (conteggio == kEndOfMatch)
         endMatch(Picture37, Picture38);
     if (conteggio < kEndOfMatch)
@@ -182,6 +190,7 @@ void Form1::blueBoxClicked() {
     const bool byKeys = Picture38->hasFocus();
     switchMusic({MMControl1, MMControl2, MMControl3}, MMControl4);
     giocatore = 2;
+    announceTurn();
     if (conteggio == kEndOfMatch)
         endMatch(Picture38, Picture37);
     if (conteggio == kEndOfMatch)
@@ -195,17 +204,23 @@ void Form1::blueBoxClicked() {
     turnTaken(byKeys);
 }
 
+// Said before the cells open: each cell that opens is news to a screen
+// reader, and Orca, finding some fifty of them waiting, drops the
+// announcements among them.
+void Form1::announceTurn() {
+    tk::announce(this, conteggio == kEndOfMatch ? ui::matchOverText()
+                                                : ui::turnText(int(giocatore)));
+}
+
 void Form1::turnTaken(bool byKeys) {
     // A child at the keys goes on where the turn goes on: the board, or
     // "carote" once the match is over. Left on the other player's box, a
     // second Space would pass the turn.
-    if (conteggio == kEndOfMatch) {
-        tk::announce(this, ui::matchOverText());
-        if (byKeys) Command1->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    tk::announce(this, ui::turnText(int(giocatore)));
-    if (byKeys) m_board->takeFocus();
+    if (!byKeys) return;
+    if (conteggio == kEndOfMatch)
+        Command1->setFocus(Qt::OtherFocusReason);
+    else
+        m_board->takeFocus();
 }
 
 void Form1::switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next) {

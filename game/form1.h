@@ -106,6 +106,7 @@ private:
     void closePlayers();
     void switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next);
     void endMatch(tk::Box *first, tk::Box *second);
+    void announceTurn();         // to a screen reader: whose turn, or the end
     void turnTaken(bool byKeys); // where a turn started from a player box goes on
     void handToThePlayers();     // the focus to the box of whoever plays next
     void openUnansweredCells();

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -147,17 +148,15 @@ public:
     }
 };
 
-// The board as a screen reader knows a grid: rows and columns of cells, each
-// of which knows its row and column. The cells hang from the board, not from
-// the screen they are drawn on.
-class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+// The board as a screen reader knows it: a table whose cells hang from it,
+// not from the screen they are drawn on, each knowing its row and column;
+// the highlighted cell is its focus. It offers no table interface of its
+// own: with one, Orca reads the whole row of six cells at every move up or
+// down, and the child cannot tell which of them is highlighted.
+class GridAccessible : public QAccessibleWidget {
 public:
     explicit GridAccessible(GridCursor *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
-    void *interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
     int childCount() const override { return int(cells().size()); }
     QAccessibleInterface *child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
@@ -167,31 +166,10 @@ public:
         const auto at = std::find(cells().begin(), cells().end(), child ? child->object() : nullptr);
         return at == cells().end() ? -1 : int(at - cells().begin());
     }
-
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
-    QAccessibleInterface *cellAt(int row, int column) const override {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
-        return child(row * columnCount() + column);
+    QAccessibleInterface *focusChild() const override {
+        const int place = grid()->place();
+        return place > 0 ? child(place - 1) : nullptr;
     }
-    int columnCount() const override { return grid()->columns(); }
-    int rowCount() const override { return childCount() / grid()->columns(); }
-    // Nothing is selected: a cell is picked, and picking it is its action.
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
     GridCursor *grid() const { return static_cast<GridCursor *>(widget()); }
@@ -210,6 +188,16 @@ public:
     QAccessibleInterface *parent() const override {
         QAccessibleInterface *board = table();
         return board ? board : ControlAccessible::parent();
+    }
+
+    // The highlighted cell is the focus while the board has it.
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        if (GridCursor *grid = gridOf(widget())) {
+            s.focusable = !s.disabled;
+            s.focused = grid->place() > 0 && grid->place() == index() + 1;
+        }
+        return s;
     }
 
     bool isSelected() const override { return false; }
@@ -261,8 +249,11 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// An alert that shows anew for every text: it is never drawn, takes no
-// input, and stands behind everything.
+// A notification that shows anew for every text: it is never drawn, takes
+// no input, and stands behind everything. A notification, not an alert:
+// Orca (43, Debian 12's) speaks a notification that shows wherever the
+// focus is, and says nothing when an alert shows. It goes again once said,
+// so that nothing reads as showing what is long over.
 class Announcer : public QWidget {
 public:
     explicit Announcer(QWidget *screen) : QWidget(screen) {
@@ -271,7 +262,10 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, 1, 1);
-        setAccessibleRole(this, QAccessible::AlertMessage);
+        setAccessibleRole(this, QAccessible::Notification);
+        m_gone.setSingleShot(true);
+        m_gone.setInterval(kAnnouncedMs);
+        QObject::connect(&m_gone, &QTimer::timeout, this, &QWidget::hide);
         lower();
     }
 
@@ -280,10 +274,14 @@ public:
         setAccessibleName(text);
         show();
         lower();
+        m_gone.start();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override {}
+
+private:
+    QTimer m_gone;
 };
 #endif
 

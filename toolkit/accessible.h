@@ -27,12 +27,14 @@ void installAccessibility();
 
 // Says `text` to a screen reader, wherever its focus is: what happened that
 // no focus move or name tells (a judgement, a turn, the end of a match).
-// Where Qt has announcements (6.8 on) it sends one; before that, an alert of
-// the screen's own that shows with the text, which a screen reader speaks
-// when an alert shows.
+// Where Qt has announcements (6.8 on) it sends one; before that, a
+// notification of the screen's own that shows with the text, which a screen
+// reader speaks when it shows.
 void announce(QWidget *screen, const QString &text);
 
-// The name of the alert that announces, before Qt 6.8.
+// The name of the notification that announces, before Qt 6.8, and how long
+// it stays showing after its text: as long as the sign that shows the same.
 inline constexpr char kAnnouncerName[] = "tkAnnouncer";
+inline constexpr int kAnnouncedMs = 2000;
 
 } // namespace tk

@@ -1,9 +1,15 @@
 #include "toolkit/answerbox.h"
 
+#include "toolkit/focusmark.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/units.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
+#include <QProxyStyle>
+
+#include <algorithm>
 
 namespace tk {
 
@@ -23,9 +29,27 @@ bool isPaste(const QKeyEvent &e) {
            (e.key() == Qt::Key_Insert && (e.modifiers() & Qt::ShiftModifier));
 }
 
+// The caret as wide as the screen's lines: one pixel is lost on a
+// whiteboard's zoomed screen. Qt asks its width at every paint.
+class ZoomedCaret : public QProxyStyle {
+public:
+    explicit ZoomedCaret(const QWidget &box) : m_box(box) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override {
+        if (metric == PM_TextCursorWidth) return lineWidth(std::max(zoomOf(&m_box), 1.0));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    const QWidget &m_box;
+};
+
 } // namespace
 
 AnswerBox::AnswerBox(QWidget *parent) : Control<QLineEdit>(parent) {
+    auto *caret = new ZoomedCaret(*this);
+    caret->setParent(this);
+    setStyle(caret);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setDragEnabled(false);
@@ -89,6 +113,16 @@ void AnswerBox::mouseReleaseEvent(QMouseEvent *e) {
         return;
     }
     Control<QLineEdit>::mouseReleaseEvent(e);
+}
+
+void AnswerBox::paintEvent(QPaintEvent *e) {
+    Control<QLineEdit>::paintEvent(e);
+    // The toolkit's mark, as on every other control, over the thin frame
+    // the style draws: it grows with the screen's zoom.
+    if (showsFocus(*this)) {
+        QPainter p(this);
+        drawFocusMark(p, rect(), zoomOf(this));
+    }
 }
 
 void AnswerBox::inputMethodEvent(QInputMethodEvent *e) { e->ignore(); }

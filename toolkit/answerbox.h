@@ -36,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool event(QEvent *e) override;
 };
 

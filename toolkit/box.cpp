@@ -72,7 +72,7 @@ void Box::paintEvent(QPaintEvent *) {
         p.drawText(QPoint(border, y + fm.ascent()), line);
         y += fm.height();
     }
-    if (hasFocus()) drawFocusMark(p, rect(), zoom);
+    if (showsFocus(*this)) drawFocusMark(p, rect(), zoom);
 }
 
 } // namespace tk

@@ -2,6 +2,7 @@
 
 #include "toolkit/focus.h"
 #include "toolkit/focusmark.h"
+#include "toolkit/keyboard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override {
         if (m_keysClick && actsOnClick() && isActivationKey(*e)) {
             e->accept();
-            if (!e->isAutoRepeat()) clickAndRelease();
+            if (!isRepeat(*e)) clickAndRelease();
             return;
         }
         Base::keyPressEvent(e);

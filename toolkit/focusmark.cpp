@@ -1,6 +1,7 @@
 #include "toolkit/focusmark.h"
 
 #include "toolkit/control.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/units.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,10 @@ void drawFocusMark(QPainter &p, const QRect &rect, double zoom, const FocusMarkL
     fillFrame(p, rect.adjusted(e, e, -e, -e), w.band, look.band);
     const int inner = w.edge + w.band;
     fillFrame(p, rect.adjusted(inner, inner, -inner, -inner), w.edge, look.edge);
+}
+
+bool showsFocus(const QWidget &control) {
+    return control.hasFocus() && HeldKeys::ofApplication().keyboardInUse();
 }
 
 bool isActivationKey(const QKeyEvent &e) {

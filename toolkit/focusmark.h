@@ -5,6 +5,7 @@
 
 class QPainter;
 class QKeyEvent;
+class QWidget;
 
 namespace tk {
 
@@ -36,6 +37,10 @@ FocusMarkWidths focusMarkWidths(double zoom, const FocusMarkLook &look = kFocusM
 // Draws the mark just inside the rectangle.
 void drawFocusMark(QPainter &p, const QRect &rect, double zoom,
                    const FocusMarkLook &look = kFocusMark);
+
+// Whether `control` shows the focus mark: it has the focus and the keys are
+// in use (see HeldKeys::keyboardInUse).
+bool showsFocus(const QWidget &control);
 
 // Space, Enter and the keypad's Enter: the keys that click a focused control.
 bool isActivationKey(const QKeyEvent &e);

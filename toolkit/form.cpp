@@ -3,6 +3,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/control.h"
 #include "toolkit/focus.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/stage.h"
 #include "toolkit/units.h"
 
@@ -50,6 +51,7 @@ QPalette screensPalette() {
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
+    HeldKeys::ofApplication(); // before the first key reaches the screen
     installAccessibility();
     setPalette(screensPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);

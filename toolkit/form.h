@@ -119,6 +119,11 @@ public:
     // screen went.
     bool closeRequested();
 
+    // What a screen reader says when a stage brings the screen to the front:
+    // the window keeps its frame, so no new window tells it.
+    void setSpokenOnArrival(const QString &text) { m_spokenOnArrival = text; }
+    const QString &spokenOnArrival() const { return m_spokenOnArrival; }
+
     // Mouse moves over the bare window, not over a control.
     std::function<void()> onMouseMove;
 
@@ -155,6 +160,7 @@ private:
     bool m_inputEnabled = true;
     bool m_handingOver = false;     // queued, not yet carried out
     bool m_handOverClicked = false; // and asked for by a click
+    QString m_spokenOnArrival;
 };
 
 // Ends the program: every window disappears at once and no further handler

@@ -4,7 +4,9 @@
 #include "toolkit/focusmark.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
+#include "toolkit/keyboard.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -74,11 +76,8 @@ void GridCursor::takeFocus() {
                                         [](const Image *cell) { return cell->isEnabled(); });
         m_place = int(first - m_cells.begin()) + 1;
     }
-    // Named for its cell before the focus comes: a screen reader reads the
-    // name as the focus arrives.
-    speakFor(m_cells[m_place - 1]);
     setFocus(Qt::OtherFocusReason);
-    refreshSpeech();
+    focusCell();
     update();
 }
 
@@ -87,7 +86,7 @@ void GridCursor::moveBy(int dRow, int dColumn) {
     const int row = ((m_place - 1) / m_columns + dRow + rows) % rows;
     const int column = ((m_place - 1) % m_columns + dColumn + m_columns) % m_columns;
     m_place = row * m_columns + column + 1;
-    refreshSpeech();
+    focusCell();
     update();
 }
 
@@ -128,7 +127,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
             QWidget::keyPressEvent(e);
             return;
         }
-        if (Image *cell = m_cells[m_place - 1]; !e->isAutoRepeat() && cell->isEnabled())
+        if (Image *cell = m_cells[m_place - 1]; !isRepeat(*e) && cell->isEnabled())
             cell->clickAndRelease();
         break;
     }
@@ -150,14 +149,20 @@ void GridCursor::setIdleName(const QString &name, const QString &help) {
     refreshSpeech();
 }
 
-void GridCursor::refreshSpeech() { speakFor(place() > 0 ? m_cells[m_place - 1] : nullptr); }
+void GridCursor::refreshSpeech() {
+    if (m_idleName != accessibleName()) setAccessibleName(m_idleName);
+    if (m_help != accessibleDescription()) setAccessibleDescription(m_help);
+}
 
-void GridCursor::speakFor(const Image *cell) {
-    // Only real changes: each one is spoken.
-    const QString name = cell ? cell->accessibleName() : m_idleName;
-    const QString description = cell ? cell->accessibleDescription() : m_help;
-    if (name != accessibleName()) setAccessibleName(name);
-    if (description != accessibleDescription()) setAccessibleDescription(description);
+// The highlighted cell takes the screen reader's focus, as a cell of a table
+// does in other programs: the reader says the cell, its place and what it
+// shows at every move. Renaming the board instead reaches Qt 6.4's bridge as
+// an object where Orca wants text, and nothing is said.
+void GridCursor::focusCell() {
+    if (!QAccessible::isActive() || place() == 0) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_place - 1);
+    QAccessible::updateAccessibility(&event);
 }
 
 void GridCursor::focusInEvent(QFocusEvent *e) {

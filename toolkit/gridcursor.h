@@ -21,7 +21,7 @@ class Image;
 // picture was disabled, the screen's focus keeper decides (focus.h).
 //
 // It lies over the grid, transparent to the mouse, and Tab passes over it.
-// A screen reader hears the highlighted picture's name and description.
+// To a screen reader the highlighted picture is the focused cell of a table.
 class GridCursor : public QWidget {
 public:
     // cells: row by row, top row first; the cursor covers their bounding box.
@@ -37,8 +37,8 @@ public:
     // Whether a picture of the grid is enabled, so that the keys act.
     bool isLive() const;
 
-    // Repeats the highlighted picture's name and description to a screen
-    // reader, after its owner has changed them.
+    // Tells a screen reader the grid's own name and help again, after its
+    // owner has changed them.
     void refreshSpeech();
     // What a screen reader calls the grid while no picture is highlighted,
     // and how it is used (also the tool tip).
@@ -53,7 +53,7 @@ protected:
 
 private:
     void fitToCells();
-    void speakFor(const Image *cell); // nothing: the grid idle
+    void focusCell(); // for a screen reader, on the highlighted cell
     void moveBy(int dRow, int dColumn);
     void moveToColumn(int column);
     void idleIfDead();

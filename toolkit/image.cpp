@@ -49,7 +49,7 @@ void Image::paintEvent(QPaintEvent *) {
         // Cells that touch draw one line of twice the width.
         fillFrame(p, rect(), inset, Qt::black);
     }
-    if (hasFocus()) drawFocusMark(p, rect(), zoom);
+    if (showsFocus(*this)) drawFocusMark(p, rect(), zoom);
 }
 
 } // namespace tk

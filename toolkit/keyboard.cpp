@@ -16,6 +16,21 @@
 
 namespace tk {
 
+namespace {
+
+constexpr char kHeldKeysName[] = "tkHeldKeys";
+
+// Longer than any keyboard's wait before it repeats, and than the gap
+// between two repeats of a machine too busy to keep up with them: after
+// that, the key was let go and pressed again, whatever went missing between.
+constexpr quint64 kRepeatWindowMs = 1500;
+
+bool within(quint64 earlier, quint64 later, quint64 ms) {
+    return later >= earlier && later - earlier < ms;
+}
+
+} // namespace
+
 QWindow *keyboardWindow() {
     if (QWindow *window = QGuiApplication::focusWindow()) return window;
     QWidget *active = QApplication::activeWindow();
@@ -41,5 +56,74 @@ bool keyStillDown(const QKeyEvent &release) {
     return false;
 #endif
 }
+
+HeldKeys::HeldKeys() {
+    setObjectName(QLatin1String(kHeldKeysName));
+    qApp->installEventFilter(this);
+    // A key let go in another window sends its release there.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { m_keys.clear(); });
+}
+
+HeldKeys &HeldKeys::ofApplication() {
+    auto *found = qApp->findChild<HeldKeys *>(QLatin1String(kHeldKeysName),
+                                              Qt::FindDirectChildrenOnly);
+    if (!found) {
+        found = new HeldKeys;
+        found->setParent(qApp);
+    }
+    return *found;
+}
+
+bool HeldKeys::isRepeat(const QKeyEvent &e) {
+    const quint32 code = e.nativeScanCode();
+    // Made up by a program, not typed: only its own mark says.
+    if (code == 0) return e.isAutoRepeat();
+    const quint64 at = e.timestamp();
+    Key &key = m_keys[code];
+    if (e.type() == QEvent::KeyPress) {
+        if (key.down && key.pressedAt == at) return key.pressRepeated;
+        const bool repeated = e.isAutoRepeat() ||
+                              (key.down && within(key.pressedAt, at, kRepeatWindowMs)) ||
+                              (!key.down && key.releasedAt == at && at != 0) ||
+                              (key.releaseHeld && within(key.releasedAt, at, kRepeatWindowMs));
+        key.down = true;
+        key.pressedAt = at;
+        key.pressRepeated = repeated;
+        return repeated;
+    }
+    if (e.type() != QEvent::KeyRelease) return false;
+    if (!key.down && key.releasedAt == at) return key.releaseHeld;
+    key.down = false;
+    key.releasedAt = at;
+    key.releaseHeld = e.isAutoRepeat() || keyStillDown(e);
+    return key.releaseHeld;
+}
+
+bool HeldKeys::eventFilter(QObject *, QEvent *event) {
+    bool keys = m_keyboardInUse;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Not the Tab a screen queues itself after a click.
+        if (event->spontaneous()) keys = true;
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+        isRepeat(*static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        keys = false;
+        break;
+    default:
+        return false;
+    }
+    if (keys != m_keyboardInUse) {
+        m_keyboardInUse = keys;
+        // The mark comes or goes on the control that has the focus.
+        if (QWidget *focused = QApplication::focusWidget()) focused->update();
+    }
+    return false;
+}
+
+bool isRepeat(const QKeyEvent &e) { return HeldKeys::ofApplication().isRepeat(e); }
 
 } // namespace tk

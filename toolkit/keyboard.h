@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QObject>
+
 class QKeyEvent;
 class QWindow;
 
@@ -19,5 +22,47 @@ QWindow *keyboardWindow();
 // the release's own repeat flag decides. On X11 it costs one round trip to
 // the server per key release.
 bool keyStillDown(const QKeyEvent &release);
+
+// Tells a child's press of a key from the presses a held key repeats, which
+// the window system does not always mark (see keyStillDown): a repeat is a
+// press that comes while the key is down, or with the very time stamp of the
+// release before it, as X11 sends its repeats, or after a release made
+// while the key was still down. One watcher per application sees every key
+// event; every control that acts once per press asks it.
+class HeldKeys : public QObject {
+public:
+    // The application's watcher, made on first use.
+    static HeldKeys &ofApplication();
+
+    // A press: whether it repeats a key held down. A release: whether the key
+    // is still held (the release of a repeat, not the child's). The same
+    // event seen again, at the window and then at the control, gets the same
+    // answer.
+    bool isRepeat(const QKeyEvent &e);
+
+    // Whether the last press was a key's rather than the mouse's: a focus
+    // mark shows only then, as browsers show :focus-visible. A child who
+    // clicks sees the screen as designed; one at the keys sees where they are.
+    bool keyboardInUse() const { return m_keyboardInUse; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    HeldKeys();
+
+    struct Key {
+        bool down = false;
+        quint64 pressedAt = 0;
+        bool pressRepeated = false;
+        quint64 releasedAt = 0;
+        bool releaseHeld = false; // the key was still down at that release
+    };
+    QHash<quint32, Key> m_keys; // by the keyboard's own code for the key
+    bool m_keyboardInUse = true; // a game started from the keys shows its focus
+};
+
+// HeldKeys::ofApplication().isRepeat(e).
+bool isRepeat(const QKeyEvent &e);
 
 } // namespace tk

@@ -40,7 +40,7 @@ void Label::paintEvent(QPaintEvent *) {
     QPainter p(this);
     // Under the text: on a label as small as "OK" the mark would cut the
     // letters.
-    if (hasFocus()) drawFocusMark(p, rect(), zoomOf(this));
+    if (showsFocus(*this)) drawFocusMark(p, rect(), zoomOf(this));
     p.setFont(font());
     p.setPen(m_textColor);
     constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;

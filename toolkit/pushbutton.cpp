@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include "toolkit/focusmark.h"
+#include "toolkit/keyboard.h"
+
+#include <QKeyEvent>
 
 namespace tk {
 
@@ -85,7 +88,7 @@ void PushButton::paintEvent(QPaintEvent *) {
 
     // The toolkit's mark, not the classic dotted line: one pixel of dots is
     // lost on a whiteboard and hard to see on the orange face at any size.
-    if (hasFocus())
+    if (showsFocus(*this))
         drawFocusMark(p, r.adjusted(2, 2, -2, -2).translated(pressed ? QPoint(1, 1) : QPoint()),
                       zoomOf(this));
 }
@@ -93,12 +96,27 @@ void PushButton::paintEvent(QPaintEvent *) {
 // Space clicks a focused button as Qt has it, on the release; Enter clicks it
 // at once, as it would the default button of a dialog.
 void PushButton::keyPressEvent(QKeyEvent *e) {
-    if (isActivationKey(*e) && e->key() != Qt::Key_Space) {
+    if (isActivationKey(*e)) {
         e->accept();
-        if (!e->isAutoRepeat()) click();
+        const bool repeated = isRepeat(*e);
+        if (e->key() != Qt::Key_Space) {
+            if (!repeated) click();
+            return;
+        }
+        // A held Space presses the button once; Qt's own repeat mark is
+        // missing on a busy X server, and each of its releases would click.
+        if (!repeated) Control<QPushButton>::keyPressEvent(e);
         return;
     }
     Control<QPushButton>::keyPressEvent(e);
+}
+
+void PushButton::keyReleaseEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Space && isRepeat(*e)) {
+        e->accept();
+        return;
+    }
+    Control<QPushButton>::keyReleaseEvent(e);
 }
 
 } // namespace tk

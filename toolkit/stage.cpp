@@ -1,17 +1,20 @@
 #include "toolkit/stage.h"
 
 #include "toolkit/accessible.h"
+#include "toolkit/answerbox.h"
 #include "toolkit/captionframe.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/units.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyleHints>
 
 #if defined(TANABRILLA_XCB) && QT_CONFIG(xcb)
@@ -30,6 +33,12 @@ namespace {
 
 // The screens' client area as designed, twips: the large screens share it.
 constexpr QSize kSceneTwips(11880, 8490);
+
+// A young child's double click: slower than the desktop's double-click
+// time (400 ms by default), the second click within a few pixels of the
+// first. Measured: 450 to 600 ms between the clicks.
+constexpr quint64 kSlowDoubleClickMs = 700;
+constexpr int kSameSpotTwips = 240; // 16 pixels at zoom 1
 
 // Room kept for the window frame before the window system has drawn one, so
 // that a window opened on a small screen shows its title bar and lower edge.
@@ -50,58 +59,126 @@ QSize zoomedSize(QSize twips, double zoom) {
 
 } // namespace
 
-// Children double-click everything. When the first click of a double click
-// changes the screen, the second lands on whatever the next screen has under
-// the pointer: INDIETRO lies over the title's TORNA A CASA, and the program
-// would end. So a screen that has just come to the front takes no press
-// within the double-click time of the press that brought it there, nor the
-// release that goes with one; the first press after that time is a click as
-// any other.
-class DoubleClickGuard : public QObject {
+// Children double-click everything, and press a key twice as they would
+// click twice. When the first click or press changes the screen, the second
+// lands on whatever the next screen has there: INDIETRO lies over the title's
+// TORNA A CASA, and the program would end; Enter on "Vai alle istruzioni"
+// would press the instructions' TANABRILLA. So a screen that has just come
+// to the front takes
+//  - no mouse press within the double-click time of the press that brought
+//    it there, and none near the same spot within a young child's slow
+//    double click (kSlowDoubleClickMs), nor the release that goes with one;
+//  - when a key brought it, none of that key's repeats while it is held, and
+//    no second press of it within the double-click time or a child's slow
+//    double click, nor the releases that go with them.
+// The first press after that is a click or a key as any other; another key,
+// or the mouse elsewhere, acts at once.
+class ArrivalGuard : public QObject {
 public:
-    explicit DoubleClickGuard(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    ArrivalGuard(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
 
-    // The screen in front has changed, most likely by the last press's click.
+    // The screen in front has changed, most likely by the last press.
     void screenChanged() {
-        m_guarding = m_pressed;
-        m_guardFrom = m_lastPress;
+        m_mouseGuard = m_last == Last::Mouse;
+        m_keyGuard = m_last == Last::Key;
+        m_keyHeld = m_keyGuard;
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            // Seen once at the window and again at the control: both times alike.
-            const quint64 at = static_cast<QInputEvent *>(event)->timestamp();
-            const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-            // A time before the guard's is another clock's (a test's own
-            // events beside the window system's): not a double click.
-            if (m_guarding && at >= m_guardFrom && at - m_guardFrom < interval) {
-                m_swallowingRelease = true;
-                return true;
-            }
-            m_guarding = false;
-            m_pressed = true;
-            m_lastPress = at;
-            return false;
-        }
+        case QEvent::MouseButtonDblClick:
+            return mousePress(*static_cast<QMouseEvent *>(event));
         case QEvent::MouseButtonRelease:
             if (!m_swallowingRelease) return false;
             if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
                 m_swallowingRelease = false;
             return true;
+        case QEvent::KeyPress:
+            return keyPress(*static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease:
+            return keyRelease(*static_cast<QKeyEvent *>(event));
         default:
             return false;
         }
     }
 
 private:
-    bool m_pressed = false;
-    quint64 m_lastPress = 0;
-    bool m_guarding = false;
-    quint64 m_guardFrom = 0;
+    static quint64 guardMs() {
+        return std::max(quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()),
+                        kSlowDoubleClickMs);
+    }
+
+    // Seen once at the window and again at the control: both times alike.
+    bool mousePress(const QMouseEvent &press) {
+        const quint64 at = press.timestamp();
+        const QPointF where = press.globalPosition();
+        // A time before the guard's is another clock's (a test's own events
+        // beside the window system's): not a double click.
+        if (m_mouseGuard && at >= m_mouseFrom) {
+            const quint64 after = at - m_mouseFrom;
+            const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            const double spot = px(kSameSpotTwips, std::max(m_stage.zoom(), 1.0));
+            const bool near = QLineF(where, m_mouseAt).length() <= spot;
+            if (after < interval || (after < kSlowDoubleClickMs && near)) {
+                m_swallowingRelease = true;
+                return true;
+            }
+        }
+        m_mouseGuard = false;
+        m_last = Last::Mouse;
+        m_mouseFrom = at;
+        m_mouseAt = where;
+        return false;
+    }
+
+    bool keyPress(const QKeyEvent &press) {
+        if (isModifier(press.key())) return false;
+        const bool repeated = isRepeat(press);
+        const quint64 at = press.timestamp();
+        if (m_keyGuard && press.key() == m_key) {
+            // A time of 0 is a test's event made up without one: only its
+            // repeat mark can tell.
+            const bool again = at != 0 && m_keyFrom != 0 && at >= m_keyFrom &&
+                               at - m_keyFrom < guardMs();
+            if ((repeated && m_keyHeld) || again) {
+                m_swallowingKey = m_key;
+                return true;
+            }
+        }
+        if (repeated) return false;
+        m_keyGuard = false;
+        m_last = Last::Key;
+        m_key = press.key();
+        m_keyFrom = at;
+        return false;
+    }
+
+    bool keyRelease(const QKeyEvent &release) {
+        if (release.key() == m_key && !isRepeat(release)) m_keyHeld = false;
+        if (m_swallowingKey != release.key()) return false;
+        if (!isRepeat(release)) m_swallowingKey = 0;
+        return true;
+    }
+
+    static bool isModifier(int key) {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+               key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+    }
+
+    enum class Last { Nothing, Mouse, Key };
+    Stage &m_stage;
+    Last m_last = Last::Nothing;
+    bool m_mouseGuard = false;
+    quint64 m_mouseFrom = 0;
+    QPointF m_mouseAt;
     bool m_swallowingRelease = false;
+    bool m_keyGuard = false;
+    bool m_keyHeld = false; // the key that brought the screen is still down
+    int m_key = 0;
+    quint64 m_keyFrom = 0;
+    int m_swallowingKey = 0;
 };
 
 QRect roomFor(QRect screen, QRect available) {
@@ -146,8 +223,10 @@ protected:
         if (found == m_keys.end()) return false;
         Form *front = frontFor(static_cast<QWidget *>(watched));
         if (!front) return false;
-        if (!press->isAutoRepeat()) found->act(*front);
-        return true;
+        if (!isRepeat(*press)) found->act(*front);
+        // An answer box still takes the key as a press, which empties a
+        // full box; its filter keeps the letter out.
+        return !dynamic_cast<AnswerBox *>(watched);
     }
 
 private:
@@ -168,13 +247,16 @@ private:
 };
 
 Stage::Stage(QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doubleClicks(new DoubleClickGuard(this)) {
+    : QWidget(parent, Qt::Window), m_arrivals(new ArrivalGuard(*this)) {
     installAccessibility(); // before anything asks what the window is
     setAttribute(Qt::WA_OpaquePaintEvent);
     setPalette(screensPalette());
     setMinimumSize(zoomedSize(kSceneTwips, 0.25));
-    auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    connect(fullScreen, &QShortcut::activated, this, &Stage::toggleFullScreen);
+    HeldKeys::ofApplication();
+    // Not a shortcut: Qt's shortcuts fire again at every repeat of a held
+    // key, and a window that flips to full screen and back many times a
+    // second flashes the whole display.
+    addKey(Qt::Key_F11, [this](Form &) { toggleFullScreen(); });
 }
 
 Stage::~Stage() = default;
@@ -202,9 +284,10 @@ void Stage::present(Form &screen) {
         screen.setParent(this, Qt::Widget);
     }
     m_screen = &screen;
-    m_doubleClicks->screenChanged();
+    m_arrivals->screenChanged();
     if (!m_framed) screen.installEventFilter(this);
     setWindowTitle(screen.windowTitle());
+    const bool arriving = m_opened; // the first screen comes with the window
     if (!m_opened)
         open();
     else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
@@ -217,11 +300,13 @@ void Stage::present(Form &screen) {
     update();
     raise();
     activateWindow();
+    if (arriving && !screen.spokenOnArrival().isEmpty())
+        tk::announce(&screen, screen.spokenOnArrival());
 }
 
 void Stage::presentOver(Form &screen) {
     m_over = &screen;
-    m_doubleClicks->screenChanged();
+    m_arrivals->screenChanged();
     auto *frame = dynamic_cast<CaptionFrame *>(screen.parentWidget());
     if (!frame && drawsOwnCaptions())
         frame = new CaptionFrame(screen, this);
@@ -260,7 +345,7 @@ void Stage::screenUnloaded(Form &screen) {
             frame->hide();
             frame->deleteLater(); // and the screen with it
         }
-        m_doubleClicks->screenChanged();
+        m_arrivals->screenChanged();
         activateWindow();
     }
 }
@@ -318,6 +403,16 @@ void Stage::toggleFullScreen() {
         showFullScreen();
     }
     chose({.what = StageChoice::What::FullScreen, .on = !leaving});
+}
+
+void Stage::bringToFront() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (m_over) {
+        m_over->raise();
+        m_over->activateWindow();
+    }
 }
 
 void Stage::chose(StageChoice choice) {

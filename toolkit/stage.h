@@ -8,7 +8,7 @@
 
 namespace tk {
 
-class DoubleClickGuard;
+class ArrivalGuard;
 class Form;
 class StageKeys;
 
@@ -56,12 +56,16 @@ public:
     double zoom() const;
 
     void toggleFullScreen();
+    // Another start of the game asked for this one: shown, in front and
+    // active, the small screen over it included.
+    void bringToFront();
 
     // A key that does the same on every screen, the small one over the stage
     // included, wherever the focus is (an answer box too): `act` is called
     // with the screen in front at each press of the key without Ctrl, Alt or
     // Meta. The repeats of a held key do nothing; the release goes on to the
-    // control as any other.
+    // control as any other. An answer box gets the press as well, as a key
+    // that types nothing.
     void addKey(Qt::Key key, std::function<void(Form &front)> act);
 
     // Told the zoom the screens will take when the window opens or fills the
@@ -89,7 +93,7 @@ private:
     void announce();           // onZoom, once per zoom
     void waitUntilDrawn();     // until the window system has drawn what was sent
 
-    DoubleClickGuard *m_doubleClicks; // a child
+    ArrivalGuard *m_arrivals; // a child
     StageKeys *m_keys = nullptr;      // a child, once a key is added
     QPointer<Form> m_screen;
     QPointer<Form> m_over;

@@ -86,6 +86,14 @@ QString musicText(bool on) {
     return on ? QStringLiteral("Musica accesa") : QStringLiteral("Musica spenta");
 }
 
+QString titleArrivalText() { return QStringLiteral("Titolo"); }
+
+QString playArrivalText() { return QStringLiteral("Gioco delle carote"); }
+
+QString instructionsArrivalText(const QStringList &rules) {
+    return QStringLiteral("Istruzioni. ") + rules.join(QLatin1Char(' '));
+}
+
 QString headerName(int number, const QString &caption) {
     const QString place = number <= game::kColumns
                               ? QStringLiteral("Colonna %1").arg(number)

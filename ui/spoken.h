@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,11 @@ QString rightText(int rowAddend, int columnAddend, int player); // "Giusto: 3 pi
 QString wrongText();                                           // "Sbagliato"
 QString matchOverText();
 QString musicText(bool on); // "Musica accesa", "Musica spenta"
+// Said as a screen comes to the front in the game's window.
+QString titleArrivalText(); // "Titolo"
+QString playArrivalText();  // "Gioco delle carote"
+// The instructions' heading and their rules, one after the other.
+QString instructionsArrivalText(const QStringList &rules);
 // Header Label1..Label10 with the number it shows: "Colonna 3: 8", "Riga 2: 5";
 // without a number yet, "Colonna 3".
 QString headerName(int number, const QString &caption);

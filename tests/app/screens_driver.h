@@ -99,6 +99,20 @@ inline QString nameAt(tk::Form *form, QPoint point) {
 
 // The window a screen is shown in (the stage, or its own) and where a point
 // of the screen lies in it.
+// A key that brought another screen is ignored there if pressed again
+// within a child's slow double press: a test at the keys waits that long
+// before it goes on, as a child who means the next press does.
+inline void pastTheArrivalGuard() { QTest::qWait(750); }
+
+// The focus mark shows while the keys are in use: a key that does nothing
+// else tells the program so, after a test's clicks.
+inline void atTheKeys() {
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    QTest::keyClick(window, Qt::Key_Shift);
+    testsupport::settle();
+}
+
 inline QWindow *windowOf(tk::Form *form) { return form->window()->windowHandle(); }
 inline QPoint inWindow(tk::Form *form, QPoint point) { return form->mapTo(form->window(), point); }
 

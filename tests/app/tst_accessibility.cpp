@@ -336,13 +336,21 @@ void AccessibilityTest::theHighlightSpeaksForItsCell() {
         QCOMPARE(spoken(form1->headers[number])->text(QAccessible::Name), place + ": " + caption);
     }
     form1->redBoxClicked();
-    QTest::keyClick(form1->windowHandle(), Qt::Key_Down);
+    // At the keys the turn brings the highlight; else the first arrow does.
+    if (form1->board()->place() == 0) QTest::keyClick(form1->windowHandle(), Qt::Key_Down);
     QTest::keyClick(form1->windowHandle(), Qt::Key_Down);
     settle();
+    QCOMPARE(form1->board()->place(), 7);
+    // The highlighted cell is the board's focused child, as a table's cell.
     QAccessibleInterface *board = spoken(form1->board());
     QVERIFY(board->state().focused);
-    QCOMPARE(board->text(QAccessible::Name), QString("Casella 7, riga 2, colonna 1"));
-    QCOMPARE(board->text(QAccessible::Description), QString("coperta"));
+    QAccessibleInterface *cell = board->focusChild();
+    QVERIFY(cell);
+    QCOMPARE(cell->object(), form1->image(7));
+    QVERIFY(cell->state().focused);
+    QCOMPARE(cell->text(QAccessible::Name), QString("Casella 7, riga 2, colonna 1"));
+    QCOMPARE(cell->text(QAccessible::Description), QString("coperta"));
+    QVERIFY(!spoken(form1->image(1))->state().focused);
 }
 
 void AccessibilityTest::aScreenReaderPressesLikeAClick() {
@@ -371,17 +379,16 @@ void AccessibilityTest::theBoardIsAGridOfCells() {
     open(Screen::Form1);
     QAccessibleInterface *board = spoken(form1->board());
     QCOMPARE(board->role(), QAccessible::Table);
-    QAccessibleTableInterface *table = board->tableInterface();
-    QVERIFY(table);
-    QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->columnCount(), 6);
+    // No table interface: with one, Orca reads a whole row at every move
+    // up or down. Each cell still knows its place.
+    QVERIFY(!board->tableInterface());
     QCOMPARE(board->childCount(), 24);
     for (int k : {1, 6, 7, 24}) {
         const int row = (k - 1) / 6, column = (k - 1) % 6;
-        QAccessibleInterface *cell = table->cellAt(row, column);
+        QAccessibleInterface *cell = board->child(k - 1);
         QVERIFY(cell);
         QCOMPARE(cell->object(), form1->image(k));
-        QCOMPARE(board->child(k - 1)->object(), form1->image(k));
+        QCOMPARE(cell->role(), QAccessible::Cell);
         QCOMPARE(board->indexOfChild(cell), k - 1);
         QCOMPARE(cell->parent()->object(), form1->board());
         QAccessibleTableCellInterface *place = cell->tableCellInterface();
@@ -390,7 +397,7 @@ void AccessibilityTest::theBoardIsAGridOfCells() {
         QCOMPARE(place->columnIndex(), column);
         QCOMPARE(place->table()->object(), form1->board());
     }
-    QVERIFY(!table->cellAt(4, 0) && !table->cellAt(0, 6));
+    QVERIFY(!board->child(24));
     // Each cell is found once in the tree: under the board, not under the screen.
     QAccessibleInterface *screen = spoken(form1);
     QCOMPARE(screen->indexOfChild(spoken(form1->image(7))), -1);

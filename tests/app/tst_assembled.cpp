@@ -5,6 +5,8 @@
 
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
+#include "toolkit/focusmark.h"
+#include "toolkit/label.h"
 #include "toolkit/shape.h"
 
 #include <QAccessible>
@@ -40,16 +42,17 @@ QWindow *windowAt(QPoint global) {
 
 // A second click that comes within the double-click time of the first, where
 // the pointer is: on whatever window lies there once the first has acted.
-void doubleClickAt(tk::Form *form, QPoint point) {
+// A second click `gap` ms after the first, `moved` away from it.
+void doubleClickAt(tk::Form *form, QPoint point, int gap = 150, QPoint moved = {}) {
     const QPoint global = form->mapToGlobal(point);
     QTest::mouseClick(driver::windowOf(form), Qt::LeftButton, {}, driver::inWindow(form, point));
     settle();
     // The test clock moves the next click past the double-click time; a
     // child's second click comes well within it.
-    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 150;
-    QWindow *second = windowAt(global);
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - gap;
+    QWindow *second = windowAt(global + moved);
     QVERIFY(second);
-    QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFromGlobal(global));
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFromGlobal(global + moved));
     settle();
 }
 
@@ -83,6 +86,9 @@ private slots:
     void keysAfterAnAnswerKeepTheMatch();
     void aDoubleClickActsOnOneScreenOnly_data();
     void aDoubleClickActsOnOneScreenOnly();
+    void aSlowSecondClickElsewhereActs();
+    void okShowsItsFocusOnlyWhenTheKeysOpenedIt_data();
+    void okShowsItsFocusOnlyWhenTheKeysOpenedIt();
     void aScreenReaderCannotPressTheDisabledTitle_data();
     void aScreenReaderCannotPressTheDisabledTitle();
     void keysTypedBeforeTheQueuedTabLandInTheRevealedBox();
@@ -174,33 +180,51 @@ void AssembledTest::aDoubleClickActsOnOneScreenOnly_data() {
     QTest::addColumn<QString>("before"); // moves to the starting screen
     QTest::addColumn<QString>("action"); // the control double-clicked
     QTest::addColumn<QString>("shown");  // screens visible after it
+    QTest::addColumn<int>("gap");        // ms between the clicks
+    QTest::addColumn<QPoint>("moved");   // the second click from the first, pixels
     QTest::newRow("INDIETRO, over TORNA A CASA") << "title"
                                                  << "indietro"
-                                                 << "Form2";
+                                                 << "Form2" << 150 << QPoint();
+    // Young children double-click slowly, and not quite on the same spot.
+    QTest::newRow("INDIETRO, a child's slow double click")
+        << "title" << "indietro" << "Form2" << 600 << QPoint(5, -4);
     QTest::newRow("the title") << ""
                                << "title"
-                               << "Form1";
+                               << "Form1" << 150 << QPoint();
     QTest::newRow("the notice line") << ""
                                      << "notice"
-                                     << "Form1";
+                                     << "Form1" << 150 << QPoint();
     QTest::newRow("the forward hare") << ""
                                       << "instructions"
-                                      << "Form3";
+                                      << "Form3" << 150 << QPoint();
     QTest::newRow("TANABRILLA") << "instructions"
                                 << "tanabrilla"
-                                << "Form1";
+                                << "Form1" << 150 << QPoint();
     QTest::newRow("info") << ""
                           << "info"
-                          << "Form2 Form4";
+                          << "Form2 Form4" << 150 << QPoint();
     QTest::newRow("OK") << "info"
                         << "ok"
-                        << "Form2";
+                        << "Form2" << 150 << QPoint();
+}
+
+// Only near the same spot: a click elsewhere after the desktop's double-click
+// time is meant, and acts.
+void AssembledTest::aSlowSecondClickElsewhereActs() {
+    driver::act(screens(), "title");
+    driver::act(screens(), "indietro");
+    QCOMPARE(driver::loadedScreens(screens(), true), QString("Form2"));
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 600;
+    driver::act(screens(), "info");
+    QCOMPARE(driver::loadedScreens(screens(), true), QString("Form2 Form4"));
 }
 
 void AssembledTest::aDoubleClickActsOnOneScreenOnly() {
     QFETCH(QString, before);
     QFETCH(QString, action);
     QFETCH(QString, shown);
+    QFETCH(int, gap);
+    QFETCH(QPoint, moved);
     driver::actAll(screens(), before);
     // Where the driver's own click would land.
     tk::Form *form = nullptr;
@@ -224,14 +248,72 @@ void AssembledTest::aDoubleClickActsOnOneScreenOnly() {
         point = form->controlNamed(action == "ok" ? "Label1" : "Command2")->geometry().center();
     }
     QVERIFY(form);
-    doubleClickAt(form, point);
+    doubleClickAt(form, point, gap, moved);
     QCOMPARE(driver::loadedScreens(screens(), true), shown);
     QVERIFY(!screens().ended());
     if (action == "indietro") {
-        // A single click, once the double-click time is over, acts at once.
+        // A single click, once a child's slow double click is over, acts at once.
+        QTest::lastMouseTimestamp += 700;
         driver::act(screens(), "home");
         QVERIFY(screens().ended());
     }
+}
+
+namespace {
+
+// Pixels of the focus mark's yellow band in what a control shows.
+int markPixels(QWidget *control) {
+    const QImage shown = control->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == tk::kFocusMark.band) ++count;
+    return count;
+}
+
+// Black pixels along the middle of a control's left edge: the hover frame.
+bool framed(QWidget *control) {
+    const QImage shown = control->grab().toImage();
+    return shown.pixelColor(0, shown.height() / 2) == QColor(Qt::black);
+}
+
+} // namespace
+
+void AssembledTest::okShowsItsFocusOnlyWhenTheKeysOpenedIt_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("opened by a click") << false;
+    QTest::newRow("opened by the keys") << true;
+}
+
+// As browsers show :focus-visible: "OK" holds the focus either way, so that
+// Enter and Space press it, but a child who clicked sees the plain "OK" and
+// its hover frame, a child at the keys the mark.
+void AssembledTest::okShowsItsFocusOnlyWhenTheKeysOpenedIt() {
+    QFETCH(bool, byKeys);
+    if (byKeys) {
+        driver::tabTo(title()->Command1);
+        driver::press(Qt::Key_Return);
+    } else {
+        driver::act(screens(), "info");
+    }
+    auto *info = static_cast<app::Form4 *>(screens().ifLoaded(Screen::Form4));
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QTRY_VERIFY(info->Label1->hasFocus());
+    settle();
+    QCOMPARE(markPixels(info->Label1) > 0, byKeys);
+    if (byKeys) return;
+    QVERIFY(!framed(info->Label1));
+    QTest::mouseMove(info->windowHandle(), info->Label1->geometry().center());
+    settle();
+    QCOMPARE(info->Label1->borderStyle(), 1);
+    QVERIFY(framed(info->Label1));
+    QTest::mouseMove(info->windowHandle(), QPoint(2, 2));
+    settle();
+    QVERIFY(!framed(info->Label1));
+    // A key after the clicks brings the mark back.
+    driver::atTheKeys();
+    QVERIFY(markPixels(info->Label1) > 0);
 }
 
 void AssembledTest::aScreenReaderCannotPressTheDisabledTitle_data() {

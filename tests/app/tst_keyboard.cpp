@@ -31,10 +31,15 @@ private slots:
     void aBarePickHandsTheKeysOnAndTheHighlightWaits();
     void focusIsDrawnWhereverItIs_data();
     void focusIsDrawnWhereverItIs();
+    void aSecondPressActsOnOneScreenOnly_data();
+    void aSecondPressActsOnOneScreenOnly();
+    void aSecondPressActsOnceTheGuardIsOver();
+    void theMusicKeyStillEmptiesAFullBox();
 
 private:
     QWindow *window() const { return QGuiApplication::focusWindow(); }
     void takeTurn(tk::Box *box);
+    void pressAt(Qt::Key key, quint64 at);
     void highlight(int k) { driver::highlight(play(), k); }
     game::Form1 *play() const;
 
@@ -72,6 +77,7 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
     QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
     QVERIFY(testsupport::waitActive(play()));
     game::Form1 *form = play();
+    driver::pastTheArrivalGuard();
 
     for (int match = 1; match <= 2; ++match) {
         driver::Announcements reader;
@@ -278,10 +284,10 @@ void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
     game::Form1 *form = play();
     QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return); // dealt, no turn yet: every cell closed
-    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    // The keys go on at the red box, whose player starts.
+    QCOMPARE(QApplication::focusWidget(), form->Picture37);
     press(Qt::Key_Down);
-    press(Qt::Key_Space);
-    QCOMPARE(QApplication::focusWidget(), form->Picture40);
+    QCOMPARE(QApplication::focusWidget(), form->Picture37);
     QCOMPARE(form->board()->place(), 0);
     QCOMPARE(form->n, 0.0f);
 }
@@ -349,6 +355,101 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
     QVERIFY(bandShown());
     tabTo(form->Image41 == target ? static_cast<QWidget *>(form->Picture40) : form->Image41);
     QVERIFY(!bandShown());
+}
+
+// A key pressed and released at `at` ms, to the window with the keyboard.
+void KeyboardTest::pressAt(Qt::Key key, quint64 at) {
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    settle();
+}
+
+void KeyboardTest::aSecondPressActsOnOneScreenOnly_data() {
+    QTest::addColumn<QString>("before");  // clicks that lead to the screen
+    QTest::addColumn<QString>("control"); // the key's control, reached by Tab
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("gap"); // ms between the two presses
+    QTest::addColumn<QString>("shown");
+    struct Row {
+        const char *name, *before, *control, *shown;
+    };
+    // What the second press would do: go through the instructions into the
+    // play screen; deal a match; open the info screen again; close it at
+    // once; go on from the title's "info".
+    const Row rows[] = {
+        {"Vai alle istruzioni", "", "Image9", "Form3"},
+        {"Titolo TANABRILLA", "", "Label1", "Form1"},
+        {"info", "", "Command1", "Form2 Form4"},
+        {"OK", "info", "Label1", "Form2"},
+        {"TANABRILLA", "instructions", "Command2", "Form1"},
+        {"Torna al titolo", "title", "Image41", "Form2"},
+    };
+    for (const Row &row : rows)
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)})
+            for (int gap : {100, 500})
+                QTest::addRow("%s, %s %d ms", row.name, key == Qt::Key_Return ? "Enter" : "Space",
+                              gap)
+                    << row.before << row.control << key << gap << row.shown;
+}
+
+void KeyboardTest::aSecondPressActsOnOneScreenOnly() {
+    QFETCH(QString, before);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, gap);
+    QFETCH(QString, shown);
+    driver::actAll(*screens, before);
+    // The info screen is a window of its own, which takes the keys once the
+    // window manager has activated it.
+    tk::Form *form = screens->ifLoaded(Screen::Form4);
+    if (!form) form = driver::screenWithTheKeys();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), form->window()->windowHandle());
+    driver::pastTheArrivalGuard();
+    tabTo(form->controlNamed(control));
+    // Stamped with the times a child presses them: a busy machine may take
+    // longer than the gap to build the next screen.
+    const quint64 first = 10'000'000;
+    pressAt(Qt::Key(key), first);
+    pressAt(Qt::Key(key), first + quint64(gap));
+    QCOMPARE(driver::loadedScreens(*screens, true), shown);
+    if (game::Form1 *form1 = play()) QVERIFY(form1->Command1->isEnabled()); // no deal
+    QVERIFY(!screens->ended());
+}
+
+// Past a child's slow double press the same key acts on the new screen.
+void KeyboardTest::aSecondPressActsOnceTheGuardIsOver() {
+    tabTo(screens->form2()->Image9);
+    press(Qt::Key_Return);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form3"));
+    driver::pastTheArrivalGuard();
+    press(Qt::Key_Return);
+    QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
+}
+
+// M turns the music and is still a key pressed in the answer box: a box
+// that holds a full answer of a cell no longer picked is emptied by it.
+void KeyboardTest::theMusicKeyStillEmptiesAFullBox() {
+    driver::act(*screens, "title");
+    game::Form1 *form = play();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->carote();
+    const int k = int(form->posizioni[1]);
+    tk::AnswerBox *box = form->risposte[k];
+    box->show();
+    box->setText(QString(form->cifre[k], QLatin1Char('9')));
+    box->setFocus(Qt::OtherFocusReason);
+    const bool on = program->music().isOn();
+    press(Qt::Key_M);
+    QCOMPARE(program->music().isOn(), !on);
+    QCOMPARE(box->text(), QString()); // emptied, and the letter kept out
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -48,6 +48,9 @@ private slots:
     void theSwitchIsRememberedButMuteIsNot();
     void aLockedSwitchIgnoresM();
     void heldMTurnsTheMusicOnce();
+    void startingSilentShowsTheSign_data();
+    void startingSilentShowsTheSign();
+    void theAnnouncementGoesWithTheSign();
     void theVolumeIsTheSynthesizersLevel_data();
     void theVolumeIsTheSynthesizersLevel();
 
@@ -277,6 +280,35 @@ void MusicTest::theVolumeIsTheSynthesizersLevel() {
     QCOMPARE(program->engine().level(), 0.0);
     driver::press(Qt::Key_M);
     QVERIFY(std::abs(program->engine().level() - level) < 1e-6);
+}
+
+void MusicTest::startingSilentShowsTheSign_data() {
+    QTest::addColumn<Start>("how");
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("remembered off") << Start::OffRemembered << "Musica spenta";
+    QTest::newRow("on") << Start::On << "";
+}
+
+// A teacher who did not turn the music off learns why the game is silent.
+void MusicTest::startingSilentShowsTheSign() {
+    QFETCH(Start, how);
+    QFETCH(QString, sign);
+    if (!start(how)) return;
+    QCOMPARE(tk::signShown(*screens().stage().shown()), sign);
+}
+
+// The notification a screen reader heard is not left showing after the sign
+// that showed the same has gone.
+void MusicTest::theAnnouncementGoesWithTheSign() {
+    if (!start(Start::On)) return;
+    tk::Form *title = screens().stage().shown();
+    driver::press(Qt::Key_M);
+    QWidget *announcer = title->findChild<QWidget *>(QLatin1String(tk::kAnnouncerName));
+    QVERIFY(announcer);
+    QVERIFY(announcer->isVisible());
+    QCOMPARE(announcer->accessibleName(), QString("Musica spenta"));
+    QTRY_VERIFY_WITH_TIMEOUT(tk::signShown(*title).isEmpty(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!announcer->isVisible(), 1000);
 }
 
 QTEST_MAIN(MusicTest)

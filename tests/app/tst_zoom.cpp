@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QPointingDevice>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -136,6 +137,7 @@ private slots:
     void theFocusMarkGrowsWithTheZoomAndStandsOut();
     void toolTipsGrowWithTheZoom_data();
     void toolTipsGrowWithTheZoom();
+    void theAnswerBoxMarkAndCaretGrowWithTheZoom();
 
 private:
     void start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences = nullptr);
@@ -668,6 +670,7 @@ void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
     QWidget *w = control == "info"         ? form->controlNamed("Command1")
                  : control == "TANABRILLA" ? form->controlNamed("Command2")
                                            : form->controlNamed("Image9");
+    driver::atTheKeys();
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     settle();
     const QImage without = form->grab(w->geometry()).toImage();
@@ -694,6 +697,41 @@ void ZoomTest::theFocusMarkGrowsWithTheZoomAndStandsOut() {
         QVERIFY2(side.standsOut >= least, where);
         QVERIFY2(side.width < std::min(wide, high) / 3, where); // a mark, not a fill
     }
+}
+
+// The answer box being typed in, full screen on a whiteboard: the same mark
+// as every other control, and a caret as wide as the screen's lines.
+void ZoomTest::theAnswerBoxMarkAndCaretGrowWithTheZoom() {
+    start(true, std::nullopt);
+    driver::act(*screens, "title");
+    auto *form = static_cast<game::Form1 *>(screens->ifLoaded(Screen::Form1));
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    form->carote();
+    form->redBoxClicked();
+    const int k = int(form->posizioni[1]);
+    form->cellClicked(k);
+    form->cellReleased();
+    tk::AnswerBox *box = form->risposte[k];
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    driver::atTheKeys();
+    const double zoom = form->zoom();
+    QVERIFY2(zoom > 2, "not a whiteboard's zoom: no test");
+    const QImage with = form->grab(box->geometry()).toImage();
+    box->clearFocus();
+    settle();
+    const QImage without = form->grab(box->geometry()).toImage();
+    const int least = int(std::lround(2 * zoom));
+    const int wide = with.width(), high = with.height();
+    const MarkSide left = markSide(without, with, {0, high / 2}, {1, 0}, wide / 2);
+    const MarkSide top = markSide(without, with, {wide / 2, 0}, {0, 1}, high / 2);
+    const int caret = box->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box);
+    qInfo("answer box at %.3f: mark %d px wide, %d px stand out; caret %d px", zoom, left.width,
+          left.standsOut, caret);
+    QVERIFY(left.standsOut >= least);
+    QVERIFY(top.standsOut >= least);
+    QCOMPARE(caret, tk::lineWidth(zoom));
+    QVERIFY(caret > 1);
 }
 
 void ZoomTest::toolTipsGrowWithTheZoom_data() {

@@ -4,7 +4,8 @@ finds, and plays a whole match with the keyboard alone, as a blind child with
 a screen reader would: from the title to the play screen, a deal, turns until
 six carrots are revealed (odd ones answered right, even ones wrong), the end,
 and back to the title. Every step is checked from what the reader hears: the
-focus moves, the names that change, and the announcements (alerts that show).
+focus moves (the board's highlighted cell among them), the names that
+change, and the announcements (notifications that show).
 Exits 0 when everything is found, 1 otherwise, printing what was missing; the
 announcements heard are printed as a transcript."""
 
@@ -20,6 +21,9 @@ import pyatspi
 from gi.repository import GLib
 
 TIMEOUT = 20.0
+# A key that brings another screen guards it against a second press of the
+# same key for a child's slow double press: the next key waits that long.
+GUARD = 0.8
 heard = []  # (kind, text) of every change announced
 
 # The names the keys find their way by.
@@ -87,7 +91,7 @@ def listen(event):
     source = event.source
     try:
         if kind == "showing":
-            if event.detail1 and source.getRole() == pyatspi.ROLE_ALERT:
+            if event.detail1 and source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 heard.append(("alert", source.name))
         elif kind == "focused":
             if event.detail1:
@@ -131,7 +135,9 @@ def read():
     reader.expect("focus", lambda t: t == TITLE, "the focus on the title")
     reader.key("Return")
     reader.expect("focus", lambda t: t == "carote", 'the focus on "carote"')
+    time.sleep(GUARD)
     reader.key("Return")
+    reader.expect("focus", lambda t: t == RED, "the focus on the red box after the deal")
     deadline = time.monotonic() + TIMEOUT
     while not any(text.startswith("Colonna 6: ") for kind, text in heard) and time.monotonic() < deadline:
         pump(0.2)
@@ -211,7 +217,7 @@ class Reader:
             return [str(missing)]
 
     def match(self, numbers):
-        reveals, player, tried, at_the_box = 0, 1, set(), False
+        reveals, player, tried, at_the_box = 0, 1, set(), True  # the deal left it there
         while reveals < 6:
             box = RED if player == 1 else BLUE
             if not at_the_box:
@@ -271,7 +277,7 @@ class Reader:
         keys = ["Down"] * rows + ["Right"] * columns
         if keys:
             self.key(*keys)
-            self.expect("accessible-name", lambda t: t.startswith(f"Casella {target},"),
+            self.expect("focus", lambda t: t.startswith(f"Casella {target},"),
                         f"the highlight on cell {target}")
 
 
