@@ -359,8 +359,10 @@ void KeyboardTest::focusIsDrawnWhereverItIs() {
 
 // A key pressed and released at `at` ms, to the window with the keyboard.
 void KeyboardTest::pressAt(Qt::Key key, quint64 at) {
-    QWindow *window = QGuiApplication::focusWindow();
-    QVERIFY(window);
+    // A window that closed gives the keyboard back a round trip later on
+    // Wayland: until then the window system holds the key too.
+    QWindow *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (window = QGuiApplication::focusWindow()) != nullptr; }, 5000));
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key, Qt::NoModifier, text);
@@ -410,7 +412,7 @@ void KeyboardTest::aSecondPressActsOnOneScreenOnly() {
     tk::Form *form = screens->ifLoaded(Screen::Form4);
     if (!form) form = driver::screenWithTheKeys();
     QVERIFY(form);
-    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QVERIFY(testsupport::waitActive(form));
     QTRY_COMPARE(QGuiApplication::focusWindow(), form->window()->windowHandle());
     driver::pastTheArrivalGuard();
     tabTo(form->controlNamed(control));
