@@ -298,17 +298,20 @@ void AssembledTest::okShowsItsFocusOnlyWhenTheKeysOpenedIt() {
     }
     auto *info = static_cast<app::Form4 *>(screens().ifLoaded(Screen::Form4));
     QVERIFY(info);
-    QVERIFY(QTest::qWaitForWindowActive(info));
+    QVERIFY(testsupport::waitActive(info));
     QTRY_VERIFY(info->Label1->hasFocus());
     settle();
     QCOMPARE(markPixels(info->Label1) > 0, byKeys);
     if (byKeys) return;
     QVERIFY(!framed(info->Label1));
-    QTest::mouseMove(info->windowHandle(), info->Label1->geometry().center());
+    // On Wayland the screen sits in a frame of the game's, the window.
+    QWidget *window = info->window();
+    QTest::mouseMove(window->windowHandle(),
+                     info->Label1->mapTo(window, info->Label1->rect().center()));
     settle();
     QCOMPARE(info->Label1->borderStyle(), 1);
     QVERIFY(framed(info->Label1));
-    QTest::mouseMove(info->windowHandle(), QPoint(2, 2));
+    QTest::mouseMove(window->windowHandle(), info->mapTo(window, QPoint(2, 2)));
     settle();
     QVERIFY(!framed(info->Label1));
     // A key after the clicks brings the mark back.
