@@ -5,6 +5,7 @@
 // under CI.
 #include "program_driver.h"
 #include "support/dependencies.h"
+#include "support/xdotool.h"
 
 #include "toolkit/box.h"
 
@@ -49,17 +50,9 @@ private:
     bool m_full;
 };
 
-bool xdotool(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    // With the event loop running, so that the repeats are handled as they come.
-    QDeadlineTimer deadline(10000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 } // namespace
+
+using testsupport::xdotool;
 
 class HeldKeysTest : public QObject {
     Q_OBJECT

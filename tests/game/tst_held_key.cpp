@@ -4,6 +4,7 @@
 // event sequences themselves are checked everywhere by tst_controls), but
 // fails for want of xdotool under CI.
 #include "support/dependencies.h"
+#include "support/xdotool.h"
 #include "support/playscreen.h"
 #include "support/testsupport.h"
 
@@ -34,18 +35,9 @@ public:
     }
 };
 
-bool xdotool(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    // Waited for with the event loop running, so that the repeats are handled
-    // while they come.
-    QDeadlineTimer deadline(10000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 } // namespace
+
+using testsupport::xdotool;
 
 class HeldKeyTest : public QObject {
     Q_OBJECT
