@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace app {
@@ -13,11 +14,13 @@ namespace {
 
 constexpr char kToFront[] = "front\n";
 
-// Where this user's programs of this session meet: the session's own folder
-// where there is one, else the temporary folder, told apart by the user.
+// Where this user's programs of this session meet: the session's own folder,
+// which only this user may write to (Qt makes one of mode 700 where the
+// session has none). Empty if there is none: a folder shared with other
+// users would let any of them keep a child's game from starting with a lock
+// of their own.
 QString meetingFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 // One name per user, session folder and display: two users of one machine,
@@ -35,6 +38,10 @@ QString instanceKey() {
 
 SingleInstance::SingleInstance()
     : m_name(instanceKey()), m_lock(QDir(meetingFolder()).filePath(m_name + QStringLiteral(".lock"))) {
+    if (meetingFolder().isEmpty()) {
+        m_first = true;
+        return;
+    }
     // Held for the life of the game; the lock of a game that died is taken
     // over, as its process is gone.
     m_lock.setStaleLockTime(0);

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <memory>
@@ -541,6 +542,16 @@ void initialise() {
 
 void firstFrameIsOut() {
     RenderAhead &ahead = renderAhead();
+    // A lost display ends the process with exit(), which destroys Qt's own
+    // drawing globals before the catalogue joins its workers, for they were
+    // made after it: a worker still drawing would draw with them gone. Handlers
+    // run in the reverse order of their making, so one made now, once the
+    // frame has made those globals, joins the workers before they go.
+    static const bool joinedBeforeQtsGlobals = [] {
+        std::atexit([] { renderAhead().finish(); });
+        return true;
+    }();
+    Q_UNUSED(joinedBeforeQtsGlobals);
     {
         std::lock_guard guard(ahead.lock);
         ahead.frameOut = true;
