@@ -1,5 +1,7 @@
 #include "app/display.h"
 
+#include "app/logtext.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -9,20 +11,6 @@
 #include <vector>
 
 namespace app {
-
-QByteArray forTheLog(const QString &text) {
-    constexpr qsizetype kLongest = 80;
-    QString shown;
-    for (const QChar c : text.left(kLongest)) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
-            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    if (text.size() > kLongest) shown += QStringLiteral("...");
-    return shown.toUtf8();
-}
 
 QString noScreenLine(const std::function<QString(const char *)> &variable) {
     const auto named = [](const char *name, const QString &value) {

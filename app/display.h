@@ -7,11 +7,6 @@
 
 namespace app {
 
-// Text from outside (a file, the environment), fit for one line of the log
-// or the console: each control character is written as \xNN, so that none
-// recolours the terminal or breaks the line, and a text that runs on is cut.
-QByteArray forTheLog(const QString &text);
-
 // The one line said when no screen can be opened, naming what was tried;
 // `variable` reads the environment.
 QString noScreenLine(const std::function<QString(const char *)> &variable);

@@ -1,6 +1,6 @@
 #include "app/preferences.h"
 
-#include "app/display.h"
+#include "app/logtext.h"
 #include "toolkit/files.h"
 
 #include <QDir>
