@@ -340,6 +340,7 @@ struct RenderAhead {
     std::size_t beforeFirstFrame = 0; // how many of `shown` the first frame needs
     std::atomic<std::size_t> next{0}; // the first of `shown` no worker has taken
     std::atomic<std::size_t> nextKept{0}; // the same, for writing to the store
+    std::atomic<int> stillKeeping{0};     // workers not yet done writing to the store
 
     std::mutex lock;
     std::condition_variable changed;
@@ -493,6 +494,7 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
     ahead.next = 0;
     ahead.nextKept = 0;
     const int cores = std::max(1, QThread::idealThreadCount());
+    ahead.stillKeeping = cores;
     for (int w = 0; w < cores; ++w) {
         // One core is the GUI thread's until its frame is out.
         const bool beforeTheFrame = w < cores - 1;
@@ -505,8 +507,9 @@ void drawAheadAt(double zoom, std::vector<ShownPicture> shown, std::size_t befor
             for (std::size_t i = ahead.nextKept++; i < ahead.shown.size() && !ahead.stop;
                  i = ahead.nextKept++)
                 keepRendering(ahead.shown[i].id, deviceSize(ahead.shown[i].size, ratio));
-            // Every zoom adds its pictures: what was used longest ago goes.
-            if (!ahead.stop) store().prune();
+            // Every zoom adds its pictures: once they are all written, what
+            // was used longest ago goes, by the last worker to finish.
+            if (--ahead.stillKeeping == 0 && !ahead.stop) store().prune();
         }));
         ahead.workers.back()->start();
     }
