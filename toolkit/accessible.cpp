@@ -243,11 +243,8 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
 
 } // namespace
 
-void installAccessibility() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(factory);
-}
+// Qt keeps a factory once however often it is installed: each screen and
+// the stage may ask, whichever is made first.
+void installAccessibility() { QAccessible::installFactory(factory); }
 
 } // namespace tk

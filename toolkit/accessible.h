@@ -13,8 +13,8 @@ namespace tk {
 // although it is drawn as before (see Form::setInputEnabled). What the
 // layouts set on a control, and announcements, are in screenreader.h.
 
-// Makes Qt ask the toolkit for the interfaces of its controls. Once, before
-// the first screen is built.
+// Makes Qt ask the toolkit for the interfaces of its controls, before the
+// first screen is built; a second call changes nothing.
 void installAccessibility();
 
 } // namespace tk
