@@ -3,7 +3,7 @@
 #include "app/form2.h"
 #include "app/screens.h"
 #include "music/player.h"
-#include "toolkit/keyboard.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/label.h"
 #include "ui/layout.h"
 

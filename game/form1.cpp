@@ -7,6 +7,7 @@
 #include "toolkit/box.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/focus.h"
 #include "toolkit/label.h"
@@ -114,7 +115,7 @@ void Form1::load() {
 }
 
 void Form1::carote() {
-    const bool byKeys = Command1->hasFocus() && tk::HeldKeys::ofApplication().keyboardInUse();
+    const bool byKeys = Command1->hasFocus() && tk::keyboardInUse();
     const tk::PicturePtr blank = image(kBlankSource)->picture();
     for (int k = 1; k <= kCells; ++k)
         caselle[k]->setPicture(blank);

@@ -2,17 +2,14 @@
 
 #include "toolkit/box.h"
 #include "toolkit/control.h"
-#include "toolkit/form.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
-#include "toolkit/stage.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
-#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -21,8 +18,6 @@ namespace tk {
 
 namespace {
 
-constexpr char kRoleProperty[] = "tkAccessibleRole";
-constexpr char kHiddenProperty[] = "tkHiddenFromScreenReader";
 
 // The grid a cell belongs to: the board lies over its cells, on their screen.
 GridCursor *gridOf(const QWidget *cell) {
@@ -238,85 +233,18 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (auto *grid = dynamic_cast<GridCursor *>(object)) return new GridAccessible(grid);
-    if (dynamic_cast<Form *>(widget) || dynamic_cast<Stage *>(widget))
-        return new ScreenAccessible(widget);
-    const QVariant set = object->property(kRoleProperty);
-    QAccessible::Role role = set.isValid() ? QAccessible::Role(set.toInt()) : defaultRole(object);
+    if (spokenAsScreen(widget)) return new ScreenAccessible(widget);
+    QAccessible::Role role = roleSetFor(widget).value_or(defaultRole(object));
     if (role == QAccessible::Cell) return new GridCellAccessible(widget);
     if (role == QAccessible::NoRole && hiddenFromScreenReader(widget)) role = QAccessible::Graphic;
     if (role == QAccessible::NoRole) return nullptr;
     return new ControlAccessible(widget, role);
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// A notification that shows anew for every text: it is never drawn, takes
-// no input, and stands behind everything. A notification, not an alert:
-// Orca (43, Debian 12's) speaks a notification that shows wherever the
-// focus is, and says nothing when an alert shows. It goes again once said,
-// so that nothing reads as showing what is long over.
-class Announcer : public QWidget {
-public:
-    explicit Announcer(QWidget *screen) : QWidget(screen) {
-        setObjectName(QString::fromLatin1(kAnnouncerName));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(0, 0, 1, 1);
-        setAccessibleRole(this, QAccessible::Notification);
-        m_gone.setSingleShot(true);
-        m_gone.setInterval(kAnnouncedMs);
-        QObject::connect(&m_gone, &QTimer::timeout, this, &QWidget::hide);
-        lower();
-    }
-
-    void say(const QString &text) {
-        hide();
-        setAccessibleName(text);
-        show();
-        lower();
-        m_gone.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-
-private:
-    QTimer m_gone;
-};
-#endif
-
 } // namespace
 
-void announce(QWidget *screen, const QString &text) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(screen, text);
-    QAccessible::updateAccessibility(&event);
-#else
-    // Not findChild(): without a meta-object of its own it would take any
-    // widget for one.
-    Announcer *announcer = nullptr;
-    for (QObject *child : screen->children())
-        if ((announcer = dynamic_cast<Announcer *>(child))) break;
-    if (!announcer) announcer = new Announcer(screen);
-    announcer->say(text);
-#endif
-}
-
-void setAccessibleRole(QWidget *control, QAccessible::Role role) {
-    control->setProperty(kRoleProperty, int(role));
-}
-
-void hideFromScreenReader(QWidget *control) { control->setProperty(kHiddenProperty, true); }
-
-bool hiddenFromScreenReader(const QWidget *control) {
-    return control->property(kHiddenProperty).toBool();
-}
-
-void installAccessibility() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(factory);
-}
+// Qt keeps a factory once however often it is installed: each screen and
+// the stage may ask, whichever is made first.
+void installAccessibility() { QAccessible::installFactory(factory); }
 
 } // namespace tk

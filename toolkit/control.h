@@ -2,7 +2,9 @@
 
 #include "toolkit/focus.h"
 #include "toolkit/focusmark.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/screenface.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,23 +14,6 @@
 #include <functional>
 
 namespace tk {
-
-// Whether the screen a control stands on takes input (see
-// Form::setInputEnabled); true outside any screen.
-bool screenTakesInput(const QWidget *control);
-
-// The zoom of the screen a control stands on (1 outside any screen): frames,
-// bevels and pictures are drawn at it.
-double zoomOf(const QWidget *control);
-
-// A frame `width` pixels wide along the inside of `r`: never outside the
-// control, so touching controls' frames meet without a gap or an overlap.
-inline void fillFrame(QPainter &p, const QRect &r, int width, const QColor &color) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
-    p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
-    p.fillRect(QRect(r.left(), r.top(), width, r.height()), color);
-    p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), color);
-}
 
 // The mouse behaviour every control shares, whatever Qt widget it is built on:
 //  - a control consumes every mouse event that reaches it, handled or not, so

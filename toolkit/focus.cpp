@@ -1,7 +1,7 @@
 #include "toolkit/focus.h"
 
-#include "toolkit/form.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/screenface.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,14 +23,8 @@ public:
 
 } // namespace
 
-Form *screenOf(const QWidget *control) {
-    for (const QWidget *w = control; w; w = w->parentWidget())
-        if (auto *form = dynamic_cast<const Form *>(w)) return const_cast<Form *>(form);
-    return nullptr;
-}
-
 void focusLeaving(QWidget *control) {
-    if (Form *screen = screenOf(control)) screen->focusKeeper().leaving(control);
+    if (ScreenFace *screen = screenOf(control)) screen->focusKeeper().leaving(control);
 }
 
 bool canHoldFocus(const QWidget *control) {
@@ -38,7 +32,7 @@ bool canHoldFocus(const QWidget *control) {
            control->isVisible();
 }
 
-FocusKeeper::FocusKeeper(Form &screen) : QObject(&screen), m_screen(screen) {}
+FocusKeeper::FocusKeeper(QWidget &screen) : QObject(&screen), m_screen(screen) {}
 
 void FocusKeeper::setTabOrder(const std::vector<QWidget *> &designed,
                               const std::vector<QWidget *> &keyboardOnly) {
@@ -91,22 +85,27 @@ void FocusKeeper::queueTabInto(QWidget *box) {
     QWindow *window = keyboardWindow();
     if (!window) return;
     m_tabInto = box;
-    if (m_tabsQueued++ == 0) qApp->installEventFilter(this);
+    if (m_tabsQueued++ == 0) InputPath::ofApplication().passIn(this, this);
     QCoreApplication::postEvent(window, new QueuedTab(QEvent::KeyPress, this));
     QCoreApplication::postEvent(window, new QueuedTab(QEvent::KeyRelease, this));
 }
 
 bool FocusKeeper::isOnScreen(QObject *object) const {
     if (object->isWindowType()) return object == m_screen.window()->windowHandle();
-    return object->isWidgetType() && screenOf(static_cast<QWidget *>(object)) == &m_screen;
+    // The nearest screen among the widget and its parents is this one.
+    if (!object->isWidgetType()) return false;
+    for (const QWidget *w = static_cast<QWidget *>(object); w; w = w->parentWidget()) {
+        if (w == &m_screen) return true;
+        if (dynamic_cast<const ScreenFace *>(w)) return false;
+    }
+    return false;
 }
 
-// Installed on the application only while a queued Tab is on its way.
-bool FocusKeeper::eventFilter(QObject *watched, QEvent *event) {
+bool FocusKeeper::take(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress) return false;
     if (auto *tab = dynamic_cast<QueuedTab *>(event)) {
         if (tab->keeper != this) return false;
-        if (--m_tabsQueued == 0) qApp->removeEventFilter(this);
+        if (--m_tabsQueued == 0) InputPath::ofApplication().leave(this);
         if (canHoldFocus(m_tabInto)) m_tabInto->setFocus(Qt::TabFocusReason);
         m_tabInto = nullptr;
         return true; // its one step is taken, or a key before it took it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/inputpath.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -9,8 +11,6 @@
 class QKeyEvent;
 
 namespace tk {
-
-class Form;
 
 // Where the keyboard focus goes on one screen, and why: every move of the
 // focus that the player did not make with the Tab key is decided here.
@@ -28,12 +28,11 @@ class Form;
 //    from it, or the board closing under it, sends the focus to the resting
 //    place, and the Tab goes on from there.
 //
-// Controls find the keeper of their screen through screenOf(), the one way a
-// control finds its screen, whether the screen is a window of its own or one
-// of the screens a stage shows.
-class FocusKeeper : public QObject {
+// Controls find the keeper of their screen through screenOf() (see
+// screenface.h).
+class FocusKeeper : public QObject, private InputHand {
 public:
-    explicit FocusKeeper(Form &screen);
+    explicit FocusKeeper(QWidget &screen);
 
     // The Tab key's stops in order: the designed ones, then those the design
     // left to the mouse alone, which only the keyboard needs.
@@ -59,23 +58,18 @@ public:
     // `box`.
     void queueTabInto(QWidget *box);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // On the key's path only while a queued Tab is on its way.
+    bool take(QObject *watched, QEvent *event) override;
     bool isOnScreen(QObject *object) const;
     bool toRest();
 
-    Form &m_screen;
+    QWidget &m_screen;
     std::vector<QPointer<QWidget>> m_stops;
     QPointer<QWidget> m_rest;
     QPointer<QWidget> m_tabInto; // where the queued Tab, or a key before it, goes
     int m_tabsQueued = 0;        // sent and not yet arrived
 };
-
-// The screen a control stands on: the nearest screen among the control and
-// its parents; nothing outside any screen.
-Form *screenOf(const QWidget *control);
 
 // Tells the keeper of the control's screen that the focused control is
 // leaving (see FocusKeeper::leaving).

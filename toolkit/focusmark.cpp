@@ -1,11 +1,9 @@
 #include "toolkit/focusmark.h"
 
-#include "toolkit/control.h"
-#include "toolkit/keyboard.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/units.h"
 
-#include <QKeyEvent>
-#include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -26,12 +24,7 @@ void drawFocusMark(QPainter &p, const QRect &rect, double zoom, const FocusMarkL
 }
 
 bool showsFocus(const QWidget &control) {
-    return control.hasFocus() && HeldKeys::ofApplication().keyboardInUse();
-}
-
-bool isActivationKey(const QKeyEvent &e) {
-    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    return e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+    return control.hasFocus() && keyboardInUse();
 }
 
 } // namespace tk

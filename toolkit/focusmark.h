@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QRect>
 
-class QPainter;
-class QKeyEvent;
 class QWidget;
 
 namespace tk {
+
+// A frame `width` pixels wide along the inside of `r`: never outside the
+// control, so touching controls' frames meet without a gap or an overlap.
+inline void fillFrame(QPainter &p, const QRect &r, int width, const QColor &color) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
+    p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
+    p.fillRect(QRect(r.left(), r.top(), width, r.height()), color);
+    p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), color);
+}
 
 // The keyboard focus looks the same on every control that draws it: a bright
 // yellow band edged in black. The yellow stands out on the red and blue
@@ -41,8 +49,5 @@ void drawFocusMark(QPainter &p, const QRect &rect, double zoom,
 // Whether `control` shows the focus mark: it has the focus and the keys are
 // in use (see HeldKeys::keyboardInUse).
 bool showsFocus(const QWidget &control);
-
-// Space, Enter and the keypad's Enter: the keys that click a focused control.
-bool isActivationKey(const QKeyEvent &e);
 
 } // namespace tk

@@ -1,10 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/accessible.h"
-#include "toolkit/control.h"
 #include "toolkit/focus.h"
-#include "toolkit/keyboard.h"
-#include "toolkit/stage.h"
 #include "toolkit/units.h"
 
 #include <QAccessible>
@@ -51,7 +48,8 @@ QPalette screensPalette() {
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window), m_focusKeeper(new FocusKeeper(*this)) {
-    HeldKeys::ofApplication(); // before the first key reaches the screen
+    InputPath::ofApplication(); // before the first key reaches the screen
+    speakAsScreen(this);
     installAccessibility();
     setPalette(screensPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -132,7 +130,7 @@ void Form::setZoom(double zoom) {
     update();
 }
 
-void Form::setStage(Stage *stage, bool overStage) {
+void Form::setStage(ScreenHost *stage, bool overStage) {
     m_stage = stage;
     m_overStage = overStage;
 }
@@ -242,9 +240,9 @@ void Form::setInputEnabled(bool on) {
     // itself, before Qt hands it to a control, starts a tool tip or moves the
     // focus.
     if (on)
-        qApp->removeEventFilter(this);
+        InputPath::ofApplication().leave(this);
     else
-        qApp->installEventFilter(this);
+        InputPath::ofApplication().passIn(this, this);
     tellScreenReaderOfInput();
 }
 
@@ -300,7 +298,7 @@ bool isInput(QEvent::Type type) {
 
 } // namespace
 
-bool Form::eventFilter(QObject *watched, QEvent *event) {
+bool Form::take(QObject *watched, QEvent *event) {
     if (m_inputEnabled || !isInput(event->type()))
         return false;
     bool ours = isWindow() && watched == windowHandle();
@@ -362,16 +360,6 @@ void Form::mouseMoveEvent(QMouseEvent *e) {
     e->accept();
     if (onMouseMove)
         onMouseMove();
-}
-
-bool screenTakesInput(const QWidget *control) {
-    const Form *screen = screenOf(control);
-    return !screen || screen->inputEnabled();
-}
-
-double zoomOf(const QWidget *control) {
-    const Form *screen = screenOf(control);
-    return screen ? screen->zoom() : 1.0;
 }
 
 void endProgram() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "toolkit/inputpath.h"
 #include "toolkit/picture.h"
+#include "toolkit/screenface.h"
 #include "toolkit/units.h"
 
 #include <QAccessible>
@@ -17,7 +19,19 @@
 namespace tk {
 
 class FocusKeeper;
-class Stage;
+class Form;
+
+// What shows screens in a window of its own (the stage, see Stage): a
+// screen asks it to be shown, and tells it when it goes.
+class ScreenHost {
+public:
+    virtual void present(Form &screen) = 0;     // into the host, in place of the one shown
+    virtual void presentOver(Form &screen) = 0; // in its own window above the host
+    virtual void screenUnloaded(Form &screen) = 0;
+
+protected:
+    ~ScreenHost() = default;
+};
 
 // Where a control stands in its screen's layout, in twips, with what else
 // grows with the zoom: its font and its cursor.
@@ -46,7 +60,7 @@ struct ControlSetup {
 // picture, drawn from the top-left corner at its natural size (times the
 // zoom) and cut off at the edges. A screen is a window of its own, or one of
 // the screens a stage shows in turn (see Stage).
-class Form : public QWidget {
+class Form : public QWidget, public ScreenFace, private InputHand {
 public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
@@ -66,13 +80,12 @@ public:
     void place(QWidget *control, Placement placement);
     // One factor for both axes: 1 is the screen as designed.
     void setZoom(double zoom);
-    double zoom() const { return m_zoom; }
+    double zoom() const override { return m_zoom; }
 
     // The stage that shows this screen, inside it or, overStage, in a small
     // window of its own kept above it. Without a stage the screen is a
     // window of its own.
-    void setStage(Stage *stage, bool overStage);
-    Stage *stage() const { return m_stage; }
+    void setStage(ScreenHost *stage, bool overStage);
     bool overStage() const { return m_overStage; }
 
     // Controls are registered under the names the game uses for them.
@@ -93,7 +106,7 @@ public:
     const QHash<QString, QWidget *> &controls() const { return m_controls; }
 
     // Where the keyboard focus goes, and why.
-    FocusKeeper &focusKeeper() { return *m_focusKeeper; }
+    FocusKeeper &focusKeeper() override { return *m_focusKeeper; }
 
     // Shows the screen modeless: on its stage, or, without one, as a window
     // centred, the first time, on the screen it appears on.
@@ -131,16 +144,17 @@ public:
     // keyboard input and refuses close requests, yet it is drawn exactly as
     // before: QWidget::setEnabled(false) would grey its buttons.
     void setInputEnabled(bool on);
-    bool inputEnabled() const { return m_inputEnabled; }
+    bool inputEnabled() const override { return m_inputEnabled; }
 
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void closeEvent(QCloseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // On the key's path while the screen takes no input.
+    bool take(QObject *watched, QEvent *event) override;
     static std::logic_error unbound(const QString &name, bool exists);
     void applyPlacement(QWidget *control, const Placement &placement);
     void tellScreenReaderOfInput();
@@ -150,7 +164,7 @@ private:
     QHash<QWidget *, Placement> m_placements;
     QSize m_clientTwips;
     double m_zoom = 1.0;
-    Stage *m_stage = nullptr; // outlives the screens it shows
+    ScreenHost *m_stage = nullptr; // outlives the screens it shows
     bool m_overStage = false;
     FocusKeeper *m_focusKeeper; // a child
     QColor m_back;

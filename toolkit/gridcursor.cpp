@@ -2,9 +2,10 @@
 
 #include "toolkit/focus.h"
 #include "toolkit/focusmark.h"
-#include "toolkit/form.h"
 #include "toolkit/image.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/screenface.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -102,7 +103,7 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
     switch (e->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (Form *form = screenOf(this)) form->focusKeeper().tabFromBoard(*e);
+        if (ScreenFace *screen = screenOf(this)) screen->focusKeeper().tabFromBoard(*e);
         break;
     case Qt::Key_Left:
         moveBy(0, -1);
@@ -136,8 +137,8 @@ void GridCursor::keyPressEvent(QKeyEvent *e) {
 
 void GridCursor::idleIfDead() {
     if (!hasFocus() || isLive()) return;
-    if (Form *form = screenOf(this))
-        form->focusKeeper().boardClosed(this);
+    if (ScreenFace *screen = screenOf(this))
+        screen->focusKeeper().boardClosed(this);
     else
         clearFocus();
 }

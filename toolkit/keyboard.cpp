@@ -18,8 +18,6 @@ namespace tk {
 
 namespace {
 
-constexpr char kHeldKeysName[] = "tkHeldKeys";
-
 // Longer than any keyboard's wait before it repeats, and than the gap
 // between two repeats of a machine too busy to keep up with them: after
 // that, the key was let go and pressed again, whatever went missing between.
@@ -57,21 +55,9 @@ bool keyStillDown(const QKeyEvent &release) {
 #endif
 }
 
-HeldKeys::HeldKeys() {
-    setObjectName(QLatin1String(kHeldKeysName));
-    qApp->installEventFilter(this);
+HeldKeys::HeldKeys(QObject *parent) : QObject(parent) {
     // A key let go in another window sends its release there.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { m_keys.clear(); });
-}
-
-HeldKeys &HeldKeys::ofApplication() {
-    auto *found = qApp->findChild<HeldKeys *>(QLatin1String(kHeldKeysName),
-                                              Qt::FindDirectChildrenOnly);
-    if (!found) {
-        found = new HeldKeys;
-        found->setParent(qApp);
-    }
-    return *found;
 }
 
 bool HeldKeys::isRepeat(const QKeyEvent &e) {
@@ -99,7 +85,7 @@ bool HeldKeys::isRepeat(const QKeyEvent &e) {
     return key.releaseHeld;
 }
 
-bool HeldKeys::eventFilter(QObject *, QEvent *event) {
+void HeldKeys::see(QEvent *event) {
     bool keys = m_keyboardInUse;
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -114,16 +100,18 @@ bool HeldKeys::eventFilter(QObject *, QEvent *event) {
         keys = false;
         break;
     default:
-        return false;
+        return;
     }
     if (keys != m_keyboardInUse) {
         m_keyboardInUse = keys;
         // The mark comes or goes on the control that has the focus.
         if (QWidget *focused = QApplication::focusWidget()) focused->update();
     }
-    return false;
 }
 
-bool isRepeat(const QKeyEvent &e) { return HeldKeys::ofApplication().isRepeat(e); }
+bool isActivationKey(const QKeyEvent &e) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    return e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+}
 
 } // namespace tk

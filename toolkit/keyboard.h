@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 
+class QEvent;
 class QKeyEvent;
 class QWindow;
 
@@ -27,12 +28,12 @@ bool keyStillDown(const QKeyEvent &release);
 // the window system does not always mark (see keyStillDown): a repeat is a
 // press that comes while the key is down, or with the very time stamp of the
 // release before it, as X11 sends its repeats, or after a release made
-// while the key was still down. One watcher per application sees every key
-// event; every control that acts once per press asks it.
+// while the key was still down. The application's one watcher sees every
+// key event on the key's path (see inputpath.h), which asks it at its turn;
+// every control that acts once per press asks it too, through isRepeat().
 class HeldKeys : public QObject {
 public:
-    // The application's watcher, made on first use.
-    static HeldKeys &ofApplication();
+    explicit HeldKeys(QObject *parent);
 
     // A press: whether it repeats a key held down. A release: whether the key
     // is still held (the release of a repeat, not the child's). The same
@@ -45,12 +46,10 @@ public:
     // clicks sees the screen as designed; one at the keys sees where they are.
     bool keyboardInUse() const { return m_keyboardInUse; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Every key press and release, and every mouse press, on its way.
+    void see(QEvent *event);
 
 private:
-    HeldKeys();
-
     struct Key {
         bool down = false;
         quint64 pressedAt = 0;
@@ -62,7 +61,7 @@ private:
     bool m_keyboardInUse = true; // a game started from the keys shows its focus
 };
 
-// HeldKeys::ofApplication().isRepeat(e).
-bool isRepeat(const QKeyEvent &e);
+// Space, Enter and the keypad's Enter: the keys that click a focused control.
+bool isActivationKey(const QKeyEvent &e);
 
 } // namespace tk

@@ -1,6 +1,6 @@
 #include "toolkit/sign.h"
 
-#include "toolkit/accessible.h"
+#include "toolkit/screenreader.h"
 #include "toolkit/form.h"
 
 #include <QGraphicsOpacityEffect>

@@ -4,8 +4,7 @@
 #include "toolkit/answerbox.h"
 #include "toolkit/captionframe.h"
 #include "toolkit/focus.h"
-#include "toolkit/form.h"
-#include "toolkit/keyboard.h"
+#include "toolkit/inputpath.h"
 #include "toolkit/units.h"
 
 #include <QCloseEvent>
@@ -73,9 +72,11 @@ QSize zoomedSize(QSize twips, double zoom) {
 //    double click, nor the releases that go with them.
 // The first press after that is a click or a key as any other; another key,
 // or the mouse elsewhere, acts at once.
-class ArrivalGuard : public QObject {
+class ArrivalGuard : public QObject, public InputHand {
 public:
-    ArrivalGuard(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
+    ArrivalGuard(Stage &stage) : QObject(&stage), m_stage(stage) {
+        InputPath::ofApplication().join(InputPath::Place::ArrivalGuard, this, this);
+    }
 
     // The screen in front has changed, most likely by the last press.
     void screenChanged() {
@@ -84,8 +85,7 @@ public:
         m_keyHeld = m_keyGuard;
     }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
+    bool take(QObject *, QEvent *event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -206,14 +206,15 @@ double fittingZoom(QSize twips, QSize room) {
 }
 
 // Seen before any control: an answer box would take a letter as typing.
-class StageKeys : public QObject {
+class StageKeys : public QObject, public InputHand {
 public:
-    explicit StageKeys(Stage &stage) : QObject(&stage), m_stage(stage) { qApp->installEventFilter(this); }
+    explicit StageKeys(Stage &stage) : QObject(&stage), m_stage(stage) {
+        InputPath::ofApplication().join(InputPath::Place::StageKeys, this, this);
+    }
 
     void add(Qt::Key key, std::function<void(Form &)> act) { m_keys.push_back({key, std::move(act)}); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool take(QObject *watched, QEvent *event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         const auto *press = static_cast<QKeyEvent *>(event);
         if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -248,11 +249,11 @@ private:
 
 Stage::Stage(QWidget *parent)
     : QWidget(parent, Qt::Window), m_arrivals(new ArrivalGuard(*this)) {
+    speakAsScreen(this);
     installAccessibility(); // before anything asks what the window is
     setAttribute(Qt::WA_OpaquePaintEvent);
     setPalette(screensPalette());
     setMinimumSize(zoomedSize(kSceneTwips, 0.25));
-    HeldKeys::ofApplication();
     // Not a shortcut: Qt's shortcuts fire again at every repeat of a held
     // key, and a window that flips to full screen and back many times a
     // second flashes the whole display.

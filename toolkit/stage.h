@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/form.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,6 @@
 namespace tk {
 
 class ArrivalGuard;
-class Form;
 class StageKeys;
 
 // How the stage first opens, as its owner has worked it out (the command
@@ -39,7 +40,10 @@ struct StageChoice {
 // margins are the screen's background colour. A small screen (the info
 // screen) gets a window of its own, owned by the stage and kept above it, at
 // the stage's zoom.
-class Stage : public QWidget {
+//
+// The stage puts two hands on the key's path (see inputpath.h): its keys
+// (addKey) and the arrival guard (see ArrivalGuard in stage.cpp).
+class Stage : public QWidget, public ScreenHost {
 public:
     explicit Stage(QWidget *parent = nullptr);
     ~Stage() override;
@@ -47,9 +51,9 @@ public:
     // Before the first screen is presented.
     void setStart(const StageStart &start);
 
-    void present(Form &screen);     // into the stage, in place of the one shown
-    void presentOver(Form &screen); // in its own window above the stage
-    void screenUnloaded(Form &screen);
+    void present(Form &screen) override;     // into the stage, in place of the one shown
+    void presentOver(Form &screen) override; // in its own window above the stage
+    void screenUnloaded(Form &screen) override;
 
     Form *shown() const;
     // The zoom at which the screens fit the client area.

@@ -1,28 +1,27 @@
 #include "toolkit/tooltip.h"
 
-#include "toolkit/control.h"
+#include "toolkit/inputpath.h"
+#include "toolkit/screenface.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QToolTip>
 #include <QWidget>
-
-#include <optional>
 
 namespace tk {
 
 namespace {
 
-std::optional<FontSpec> g_face;
-
 // Sees every tool tip request on its way to its control, which shows the tip
-// once this has set the font: Qt keeps one font for all tool tips.
-class ToolTipZoom : public QObject {
+// once this has set the font: Qt keeps one font for all tool tips. It keeps
+// the face, and stays on the key's path for as long as the application.
+class ToolTipZoom : public QObject, public InputHand {
 public:
-    using QObject::QObject;
+    ToolTipZoom(QObject *owner, const FontSpec &face) : QObject(owner), face(face) {}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    FontSpec face;
+
+    bool take(QObject *watched, QEvent *event) override {
         if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
         const QFont font = toolTipFont(zoomOf(static_cast<QWidget *>(watched)));
         // Setting it tells every tool tip window there is; only a change is worth it.
@@ -31,17 +30,26 @@ protected:
     }
 };
 
+ToolTipZoom *toolTipZoom() {
+    if (!QCoreApplication::instance()) return nullptr;
+    return dynamic_cast<ToolTipZoom *>(InputPath::ofApplication().at(InputPath::Place::ToolTips));
+}
+
 } // namespace
 
 void setToolTipFace(const FontSpec &face) {
-    g_face = face;
-    static bool watching = false;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (watching || !app) return;
-    watching = true;
-    app->installEventFilter(new ToolTipZoom(app));
+    if (ToolTipZoom *zoom = toolTipZoom()) {
+        zoom->face = face;
+        return;
+    }
+    if (!QCoreApplication::instance()) return;
+    InputPath &path = InputPath::ofApplication();
+    path.join(InputPath::Place::ToolTips, &path, new ToolTipZoom(&path, face));
 }
 
-QFont toolTipFont(double zoom) { return g_face ? font(*g_face, zoom) : QToolTip::font(); }
+QFont toolTipFont(double zoom) {
+    const ToolTipZoom *tips = toolTipZoom();
+    return tips ? font(tips->face, zoom) : QToolTip::font();
+}
 
 } // namespace tk
