@@ -111,7 +111,7 @@ void Form1::load() {
 
 void Form1::carote() {
     const bool byKeys = Command1->hasFocus() && tk::HeldKeys::ofApplication().keyboardInUse();
-    show(m_match.deal(m_surroundings.random));
+    showOutcome(m_match.deal(m_surroundings.random));
     // The keys go on where the match starts: the red box, whose player
     // begins. "carote" has just gone grey under them.
     if (byKeys) Picture37->setFocus(Qt::OtherFocusReason);
@@ -127,20 +127,20 @@ void Form1::indietro() {
 
 void Form1::redBoxClicked() {
     const bool byKeys = Picture37->hasFocus();
-    show(m_match.startTurn(1));
+    showOutcome(m_match.startTurn(1));
     turnTaken(byKeys);
 }
 
 void Form1::blueBoxClicked() {
     const bool byKeys = Picture38->hasFocus();
-    show(m_match.startTurn(2));
+    showOutcome(m_match.startTurn(2));
     turnTaken(byKeys);
 }
 
 void Form1::cellClicked(int k) {
     const bool byKeys = m_board->hasFocus();
     const Outcome pick = m_match.pick(k);
-    show(pick);
+    showOutcome(pick);
     // The pick is over: at the keys, the next step is a player's box.
     if (pick.event == Outcome::Event::NoCarrot && byKeys) handToThePlayers();
     speakCell(k);
@@ -159,14 +159,12 @@ void Form1::answerKeyPressed(int box, int &code) {
 
 void Form1::answerKeyReleased(int box) {
     if (m_match.emptiesAfterTheKey(box, risposte[box]->text())) risposte[box]->setText(QString());
-    const int c = m_match.judgedCell();
-    if (c < 1 || c > kCells) return;
-    show(m_match.judge(risposte[c]->text()));
+    if (const int c = m_match.judgedCell()) showOutcome(m_match.judge(risposte[c]->text()));
 }
 
 // -- Showing what happened ---------------------------------------------------
 
-void Form1::show(const Outcome &outcome) {
+void Form1::showOutcome(const Outcome &outcome) {
     playTune(outcome.tune);
     switch (outcome.event) {
     case Outcome::Event::Nothing:

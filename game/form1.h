@@ -92,7 +92,7 @@ private:
     void closePlayers();
     // Turns what a step of the match did into pictures, markers, tunes and
     // speech: the one place the screen follows the match.
-    void show(const Outcome &outcome);
+    void showOutcome(const Outcome &outcome);
     void showDeal();
     void showTurn(const Outcome &turn);
     void showReveal(int k);

@@ -17,6 +17,7 @@ int cellNumber(float value) { return static_cast<int>(value); }
 
 Match::Match() {
     shows.fill(CellShows::Covered);
+    answerOpen.fill(true);
     markerOf.fill(1); // the markers are drawn red until a blue player scores
 }
 
@@ -92,16 +93,18 @@ bool Match::emptiesAfterTheKey(int box, const QString &text) const {
 // An answer shorter than the sum is not judged yet.
 Outcome Match::judge(const QString &answer) {
     const int c = judgedCell();
-    if (c < 1 || c > kCells || shows[c] != CellShows::Sprout) return {};
+    if (c == 0 || shows[c] != CellShows::Sprout) return {};
     if (answer == numberText(somme[c])) {
         shows[c] = CellShows::Carrot;
         if (giocatore == 1 || giocatore == 2) markerOf[c] = giocatore;
         answerOpen[c] = false; // the right sum stays in it
-        return {.event = Outcome::Event::Right, .tune = Tune::Right, .player = giocatore, .cell = c};
+        return {
+            .event = Outcome::Event::Right, .tune = Tune::Right, .player = giocatore, .cell = c};
     }
     if (answer.size() == cifre[c]) {
         answerOpen[c] = false; // the wrong answer stays, the sprout too
-        return {.event = Outcome::Event::Wrong, .tune = Tune::Wrong, .player = giocatore, .cell = c};
+        return {
+            .event = Outcome::Event::Wrong, .tune = Tune::Wrong, .player = giocatore, .cell = c};
     }
     return {};
 }

@@ -44,8 +44,8 @@ struct Outcome {
     int cell = 0;           // the cell picked or judged
 
     // -- A turn's start.
-    bool matchOver = false;     // six reveals: the turn's box ends the match
-    bool otherBoxOpens = false; // the other player may take the next turn
+    bool matchOver = false;               // six reveals: the turn's box ends the match
+    bool otherBoxOpens = false;           // the other player may take the next turn
     QStringList printedBeforeCellsOpen{}; // in the box of the turn's player
     QStringList printedAfterOtherClears{};
 };
@@ -105,8 +105,9 @@ public:
     bool emptiesAfterTheKey(int box, const QString &text) const;
 
     // After a key in any answer box, the cell clicked last is judged with the
-    // answer its own box holds: the one the player is working on.
-    int judgedCell() const { return n; }
+    // answer its own box holds, whichever box the key went to; 0 before any
+    // cell was clicked.
+    int judgedCell() const { return n >= 1 && n <= kCells ? n : 0; }
     Outcome judge(const QString &answer);
 
     bool isOver() const { return conteggio == kEndOfMatch; }
