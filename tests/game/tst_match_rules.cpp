@@ -27,7 +27,7 @@ Match handDealt() {
 }
 
 constexpr int kCarrotCell = 3;  // sum 12
-constexpr int kOtherCarrot = 5; // sum 3
+constexpr int kOtherCarrot = 5; // sum 5
 constexpr int kBareCell = 1;    // sum 7
 
 } // namespace
@@ -220,7 +220,7 @@ void MatchRulesTest::theLastCellClickedIsJudged_data() {
         << QList<int>{} << 1 << "12" << E::Nothing << Tune::None << 0 << CellShows::Covered << true;
     QTest::newRow("last click was bare") << QList<int>{3, 4} << 1 << "12" << E::Nothing
                                          << Tune::None << 0 << CellShows::Covered << true;
-    QTest::newRow("last of two sprouts") << QList<int>{3, 5} << 2 << "3" << E::Right << Tune::Right
+    QTest::newRow("last of two sprouts") << QList<int>{3, 5} << 2 << "5" << E::Right << Tune::Right
                                          << 5 << CellShows::Carrot << false;
 }
 
