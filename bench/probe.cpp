@@ -275,7 +275,7 @@ private:
 
     void turn(int matchesLeft, int player) {
         game::Form1 *form = play();
-        if (form->conteggio >= 6) {
+        if (form->match().conteggio >= 6) {
             // The closing click on a player box ends the match.
             click(player == 1 ? static_cast<QWidget *>(form->Picture37) : form->Picture38);
             return after(50, [this, matchesLeft] { match(matchesLeft - 1); });
@@ -292,7 +292,7 @@ private:
         game::Form1 *form = play();
         int cell = 0;
         for (int j = 1; j <= 6 && !cell; ++j) {
-            const int k = static_cast<int>(form->posizioni[j]);
+            const int k = static_cast<int>(form->match().posizioni[j]);
             if (form->risposte[k]->isHidden()) cell = k;
         }
         tk::Image *image = form->caselle[cell];
@@ -305,7 +305,7 @@ private:
 
     void answer(int matchesLeft, int player, int cell) {
         game::Form1 *form = play();
-        const QString sum = game::numberText(form->somme[cell]);
+        const QString sum = game::numberText(form->match().somme[cell]);
         QWindow *window = form->windowHandle();
         for (int i = 0; i + 1 < sum.size(); ++i)
             QTest::keyClick(window, sum.at(i).toLatin1());

@@ -1,6 +1,7 @@
 #include "game/form1.h"
 
 #include "game/deal.h"
+#include "game/match.h"
 #include "music/player.h"
 #include "toolkit/accessible.h"
 #include "toolkit/answerbox.h"
@@ -8,7 +9,6 @@
 #include "toolkit/gridcursor.h"
 #include "toolkit/image.h"
 #include "toolkit/inputpath.h"
-#include "toolkit/keyboard.h"
 #include "toolkit/focus.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -23,13 +23,6 @@ namespace game {
 namespace {
 
 const QString kEndMessage = QStringLiteral(" PREMI CAROTE PER CONTINUARE");
-const QString kPlayer1 = QStringLiteral("GIOCATORE 1");
-const QString kPlayer2 = QStringLiteral("GIOCATORE 2");
-
-constexpr int kBackspace = 8;
-
-int cellNumber(float value) { return static_cast<int>(value); }
-
 music::Player *makePlayer(music::Players &players, QObject *owner, const char *tune, bool loops) {
     auto *player = new music::Player(QString::fromLatin1(tune), players, owner);
     if (loops)
@@ -114,45 +107,11 @@ void Form1::load() {
         risposte[k]->hide();
 }
 
+// -- Handlers: ask the match, then show what it did ---------------------------
+
 void Form1::carote() {
     const bool byKeys = Command1->hasFocus() && tk::keyboardInUse();
-    const tk::PicturePtr blank = image(kBlankSource)->picture();
-    for (int k = 1; k <= kCells; ++k)
-        caselle[k]->setPicture(blank);
-    for (int k = 1; k <= kCells; ++k)
-        segni[k]->hide();
-    Command1->setEnabled(false);
-    Picture40->clear();
-    conteggio = 0;
-    Picture37->clear();
-    Picture38->clear();
-    Picture37->setEnabled(true);
-    for (int k = 1; k <= kCells; ++k) {
-        risposte[k]->hide();
-        risposte[k]->setText(QString());
-        risposte[k]->setEnabled(true);
-    }
-
-    tk::Random &random = m_surroundings.random;
-    m_attempts.columns = drawDistinct(random, colonne.data(), kColumns, kAddends);
-    for (int c = 1; c <= kColumns; ++c)
-        headers[c]->setCaption(numberText(colonne[c]));
-    m_attempts.rows = drawDistinct(random, righe.data(), kRows, kAddends);
-    for (int r = 1; r <= kRows; ++r)
-        headers[kColumns + r]->setCaption(numberText(righe[r]));
-    m_attempts.carrots = drawDistinct(random, posizioni.data(), kCarrots, kCarrotCells);
-    posizioniCopia = posizioni;
-
-    for (int j = 1; j <= kCarrots; ++j)
-        germogli[static_cast<int>(posizioni[j])] = image(kSproutSources + j);
-    for (int j = 1; j <= kCarrots; ++j)
-        figureCarota[static_cast<int>(posizioniCopia[j])] = image(kCarrotSources + j);
-    workOutSums(colonne, righe, somme, cifre);
-    m_pickedBare.fill(false);
-    for (int k = 1; k <= kCells; ++k) // what a box asks for, told without seeing the headers
-        risposte[k]->setAccessibleName(
-            ui::answerBoxName(int(righe[rowOf(k)]), int(colonne[columnOf(k)])));
-    speakBoard();
+    showOutcome(m_match.deal(m_surroundings.random));
     // The keys go on where the match starts: the red box, whose player
     // begins. "carote" has just gone grey under them.
     if (byKeys) Picture37->setFocus(Qt::OtherFocusReason);
@@ -166,71 +125,188 @@ void Form1::indietro() {
     if (m_surroundings.backToTitle) m_surroundings.backToTitle();
 }
 
-// -- Turns ------------------------------------------------------------------
-
 void Form1::redBoxClicked() {
     const bool byKeys = Picture37->hasFocus();
-    switchMusic({MMControl1, MMControl2, MMControl4}, MMControl3);
-    giocatore = 1;
-    announceTurn();
-    if (conteggio == kEndOfMatch)
-        endMatch(Picture37, Picture38);
-    if (conteggio < kEndOfMatch)
-        Picture37->print(kPlayer1);
-    if (conteggio == kEndOfMatch)
-        Picture37->print(QString());
-    openUnansweredCells();
-    Picture38->clear();
-    if (conteggio < kEndOfMatch)
-        Picture38->setEnabled(true);
-    Picture37->setEnabled(false);
+    showOutcome(m_match.startTurn(1));
     turnTaken(byKeys);
 }
 
 void Form1::blueBoxClicked() {
     const bool byKeys = Picture38->hasFocus();
-    switchMusic({MMControl1, MMControl2, MMControl3}, MMControl4);
-    giocatore = 2;
-    announceTurn();
-    if (conteggio == kEndOfMatch)
-        endMatch(Picture38, Picture37);
-    if (conteggio == kEndOfMatch)
-        Picture38->print(QString());
-    openUnansweredCells();
-    Picture37->clear();
-    Picture38->print(kPlayer2); // also at the end of a match, under an empty line
-    if (conteggio < kEndOfMatch)
-        Picture37->setEnabled(true);
-    Picture38->setEnabled(false);
+    showOutcome(m_match.startTurn(2));
     turnTaken(byKeys);
+}
+
+void Form1::cellClicked(int k) {
+    const bool byKeys = m_board->hasFocus();
+    const Outcome pick = m_match.pick(k);
+    showOutcome(pick);
+    // The pick is over: at the keys, the next step is a player's box.
+    if (pick.event == Outcome::Event::NoCarrot && byKeys) handToThePlayers();
+    speakCell(k);
+}
+
+// One pick a turn: any button's release locks the board.
+void Form1::cellReleased() {
+    for (int k = 1; k <= kCells; ++k)
+        caselle[k]->setEnabled(false);
+}
+
+void Form1::answerKeyPressed(int box, int &code) {
+    if (!Match::reachesABox(code)) code = 0;
+    if (m_match.emptiesBeforeTheKey(box, risposte[box]->text())) risposte[box]->setText(QString());
+}
+
+void Form1::answerKeyReleased(int box) {
+    if (m_match.emptiesAfterTheKey(box, risposte[box]->text())) risposte[box]->setText(QString());
+    if (const int c = m_match.judgedCell()) showOutcome(m_match.judge(risposte[c]->text()));
+}
+
+// -- Showing what happened ---------------------------------------------------
+
+void Form1::showOutcome(const Outcome &outcome) {
+    playTune(outcome.tune);
+    switch (outcome.event) {
+    case Outcome::Event::Nothing:
+        return;
+    case Outcome::Event::Dealt:
+        return showDeal();
+    case Outcome::Event::TurnStarted:
+        return showTurn(outcome);
+    case Outcome::Event::Revealed:
+        return showReveal(outcome.cell);
+    case Outcome::Event::NoCarrot:
+        tk::announce(this, ui::noCarrotText(outcome.cell));
+        return;
+    case Outcome::Event::Right:
+    case Outcome::Event::Wrong:
+        return showJudgement(outcome);
+    }
+}
+
+void Form1::showDeal() {
+    const tk::PicturePtr blank = image(kBlankSource)->picture();
+    for (int k = 1; k <= kCells; ++k)
+        caselle[k]->setPicture(blank);
+    for (int k = 1; k <= kCells; ++k)
+        segni[k]->hide();
+    Command1->setEnabled(false);
+    Picture40->clear();
+    Picture37->clear();
+    Picture38->clear();
+    Picture37->setEnabled(true);
+    for (int k = 1; k <= kCells; ++k) {
+        risposte[k]->hide();
+        risposte[k]->setText(QString());
+        risposte[k]->setEnabled(true);
+    }
+    const Match &m = m_match;
+    for (int c = 1; c <= kColumns; ++c)
+        headers[c]->setCaption(numberText(m.colonne[c]));
+    for (int r = 1; r <= kRows; ++r)
+        headers[kColumns + r]->setCaption(numberText(m.righe[r]));
+    for (int j = 1; j <= kCarrots; ++j)
+        germogli[static_cast<int>(m.posizioni[j])] = image(kSproutSources + j);
+    for (int j = 1; j <= kCarrots; ++j)
+        figureCarota[static_cast<int>(m.posizioniCopia[j])] = image(kCarrotSources + j);
+    for (int k = 1; k <= kCells; ++k) // what a box asks for, told without seeing the headers
+        risposte[k]->setAccessibleName(
+            ui::answerBoxName(int(m.righe[rowOf(k)]), int(m.colonne[columnOf(k)])));
+    speakBoard();
 }
 
 // Said before the cells open: each cell that opens is news to a screen
 // reader, and Orca, finding some fifty of them waiting, drops the
 // announcements among them.
-void Form1::announceTurn() {
-    tk::announce(this, conteggio == kEndOfMatch ? ui::matchOverText()
-                                                : ui::turnText(int(giocatore)));
+void Form1::showTurn(const Outcome &turn) {
+    tk::announce(this, turn.matchOver ? ui::matchOverText() : ui::turnText(turn.player));
+    tk::Box *own = boxOf(turn.player);
+    tk::Box *other = boxOf(3 - turn.player);
+    if (turn.matchOver)
+        endMatch(own, other);
+    for (const QString &line : turn.printedBeforeCellsOpen)
+        own->print(line);
+    openUnansweredCells();
+    other->clear();
+    for (const QString &line : turn.printedAfterOtherClears)
+        own->print(line);
+    if (turn.otherBoxOpens)
+        other->setEnabled(true);
+    own->setEnabled(false);
 }
+
+void Form1::showReveal(int k) {
+    // The very picture of the sprout source, not a copy: every sprout on the
+    // board is the same picture as its source.
+    caselle[k]->setPicture(germogli[k]->picture());
+    risposte[k]->show();
+    risposte[k]->setTabStop(true);
+    focusKeeper().queueTabInto(risposte[k]);
+    const Match &m = m_match;
+    tk::announce(this, ui::revealText(k, int(m.righe[rowOf(k)]), int(m.colonne[columnOf(k)])));
+}
+
+void Form1::showJudgement(const Outcome &judgement) {
+    const int c = judgement.cell;
+    const bool right = judgement.event == Outcome::Event::Right;
+    if (right) {
+        caselleBis[c]->setPicture(figureCarota[c]->picture());
+        if (judgement.player == 1)
+            segni[c]->setFillColor(tk::bgr(ui::kRedPlayer));
+        if (judgement.player == 2)
+            segni[c]->setFillColor(tk::bgr(ui::kBluePlayer));
+        segni[c]->setAccessibleName(ui::markerName(judgement.player));
+        segni[c]->show();
+    }
+    risposte[c]->setEnabled(false); // the answer stays in it, right or wrong
+    caselleBis[c]->setEnabled(false);
+    speakCell(c);
+    const Match &m = m_match;
+    tk::announce(this, right ? ui::rightText(int(m.righe[rowOf(c)]), int(m.colonne[columnOf(c)]),
+                                             judgement.player)
+                             : ui::wrongText());
+}
+
+// One tune at a time: the others stop and close, in this order, before the
+// next one opens and plays.
+void Form1::playTune(Tune tune) {
+    struct Switch {
+        Tune tune;
+        music::Player *Form1::*silenced[3];
+        music::Player *Form1::*next;
+    };
+    static constexpr Switch kSwitches[] = {
+        {Tune::RedTurn, {&Form1::MMControl1, &Form1::MMControl2, &Form1::MMControl4},
+         &Form1::MMControl3},
+        {Tune::BlueTurn, {&Form1::MMControl1, &Form1::MMControl2, &Form1::MMControl3},
+         &Form1::MMControl4},
+        {Tune::Right, {&Form1::MMControl3, &Form1::MMControl4, &Form1::MMControl1},
+         &Form1::MMControl2},
+        {Tune::Wrong, {&Form1::MMControl3, &Form1::MMControl4, &Form1::MMControl2},
+         &Form1::MMControl1},
+    };
+    for (const Switch &s : kSwitches) {
+        if (s.tune != tune) continue;
+        for (music::Player *Form1::*player : s.silenced) {
+            (this->*player)->stop();
+            (this->*player)->close();
+        }
+        (this->*s.next)->open();
+        (this->*s.next)->play();
+    }
+}
+
+tk::Box *Form1::boxOf(int player) const { return player == 1 ? Picture37 : Picture38; }
 
 void Form1::turnTaken(bool byKeys) {
     // A child at the keys goes on where the turn goes on: the board, or
     // "carote" once the match is over. Left on the other player's box, a
     // second Space would pass the turn.
     if (!byKeys) return;
-    if (conteggio == kEndOfMatch)
+    if (m_match.isOver())
         Command1->setFocus(Qt::OtherFocusReason);
     else
         m_board->takeFocus();
-}
-
-void Form1::switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next) {
-    for (music::Player *player : silenced) {
-        player->stop();
-        player->close();
-    }
-    next->open();
-    next->play();
 }
 
 void Form1::endMatch(tk::Box *first, tk::Box *second) {
@@ -246,36 +322,6 @@ void Form1::openUnansweredCells() {
             caselle[i]->setEnabled(true);
 }
 
-// -- Reveal -----------------------------------------------------------------
-
-void Form1::cellClicked(int k) {
-    const bool byKeys = m_board->hasFocus();
-    n = static_cast<float>(k);
-    bool carrot = false;
-    for (int j = 1; j <= kCarrots; ++j) {
-        if (cellNumber(posizioni[j]) != k)
-            continue;
-        // The very picture of the sprout source, not a copy: the judgement
-        // recognises the carrot by it.
-        caselle[k]->setPicture(germogli[k]->picture());
-        conteggio += 1;
-        risposte[k]->show();
-        risposte[k]->setTabStop(true);
-        focusKeeper().queueTabInto(risposte[k]);
-        carrot = true;
-    }
-    const int row = int(righe[rowOf(k)]), column = int(colonne[columnOf(k)]);
-    if (carrot) {
-        tk::announce(this, ui::revealText(k, row, column));
-    } else {
-        m_pickedBare[k] = true;
-        tk::announce(this, ui::noCarrotText(k));
-        // The pick is over: at the keys, the next step is a player's box.
-        if (byKeys) handToThePlayers();
-    }
-    speakCell(k);
-}
-
 void Form1::handToThePlayers() {
     for (tk::Box *box : {Picture37, Picture38}) {
         if (box->isEnabled()) {
@@ -286,79 +332,17 @@ void Form1::handToThePlayers() {
     if (Command1->isEnabled()) Command1->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::cellReleased() {
-    for (int k = 1; k <= kCells; ++k)
-        caselle[k]->setEnabled(false);
-}
-
-// -- Answers ----------------------------------------------------------------
-
-void Form1::answerKeyPressed(int box, int &code) {
-    const bool digit = code >= '0' && code <= '9';
-    if (!digit && code != kBackspace)
-        code = 0;
-    if (risposte[box]->text().size() + 1 > cifre[box])
-        risposte[box]->setText(QString());
-}
-
-void Form1::answerKeyReleased(int box) {
-    if (risposte[box]->text().size() > cifre[box])
-        risposte[box]->setText(QString());
-    judge(cellNumber(n));
-}
-
-void Form1::judge(int c) {
-    if (c < 1 || c > kCells)
-        return;
-    for (int i = 1; i <= kCarrots; ++i) {
-        const tk::Image *sprout = germogli[cellNumber(posizioni[i])];
-        if (!sprout || caselleBis[c]->picture() != sprout->picture())
-            continue;
-        const QString answer = risposte[c]->text();
-        if (answer == numberText(somme[c]))
-            rightAnswer(c, i);
-        else if (answer.size() == cifre[c])
-            wrongAnswer(c);
-        return; // one carrot's sprout at most: they are distinct pictures
-    }
-}
-
-void Form1::rightAnswer(int c, int carrot) {
-    caselleBis[c]->setPicture(figureCarota[cellNumber(posizioniCopia[carrot])]->picture());
-    switchMusic({MMControl3, MMControl4, MMControl1}, MMControl2);
-    if (giocatore == 1)
-        segni[c]->setFillColor(tk::bgr(ui::kRedPlayer));
-    if (giocatore == 2)
-        segni[c]->setFillColor(tk::bgr(ui::kBluePlayer));
-    segni[c]->setAccessibleName(ui::markerName(int(giocatore)));
-    segni[c]->show();
-    risposte[c]->setEnabled(false); // the right sum stays in it
-    caselleBis[c]->setEnabled(false);
-    speakCell(c);
-    tk::announce(this, ui::rightText(int(righe[rowOf(c)]), int(colonne[columnOf(c)]),
-                                     int(giocatore)));
-}
-
-void Form1::wrongAnswer(int c) {
-    switchMusic({MMControl3, MMControl4, MMControl2}, MMControl1);
-    risposte[c]->setEnabled(false); // the wrong answer stays, the sprout too
-    caselleBis[c]->setEnabled(false);
-    speakCell(c);
-    tk::announce(this, ui::wrongText());
-}
-
 // -- Screen reader ----------------------------------------------------------
 
 void Form1::speakCell(int c) {
-    // What the cell shows, told by the same pictures the judgement compares.
-    const tk::PicturePtr &shown = caselle[c]->picture();
+    // What the cell shows, told from the same state the judgement reads.
+    const Match &m = m_match;
     ui::CellLook look = ui::CellLook::Covered;
-    if (shown && figureCarota[c] && shown == figureCarota[c]->picture())
-        look = segni[c]->fillColor() == tk::bgr(ui::kBluePlayer) ? ui::CellLook::FoundByPlayer2
-                                                                 : ui::CellLook::FoundByPlayer1;
-    else if (shown && germogli[c] && shown == germogli[c]->picture())
-        look = risposte[c]->isEnabled() ? ui::CellLook::Sprout : ui::CellLook::Wrong;
-    else if (m_pickedBare[c])
+    if (m.shows[c] == CellShows::Carrot)
+        look = m.markerOf[c] == 2 ? ui::CellLook::FoundByPlayer2 : ui::CellLook::FoundByPlayer1;
+    else if (m.shows[c] == CellShows::Sprout)
+        look = m.answerOpen[c] ? ui::CellLook::Sprout : ui::CellLook::Wrong;
+    else if (m.pickedBare[c])
         look = ui::CellLook::Empty;
     caselle[c]->setAccessibleDescription(ui::cellLookText(look));
     m_board->refreshSpeech();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "game/board.h"
+#include "game/match.h"
 #include "toolkit/form.h"
 
 #include <array>
 #include <functional>
-#include <initializer_list>
 
 namespace tk {
 class AnswerBox;
@@ -25,8 +24,9 @@ class Players;
 
 namespace game {
 
-// The play screen. It owns the whole state of a match for as long as it is
-// loaded; creating it runs its load step, and a deal starts each match.
+// The play screen. It owns one match for as long as it is loaded and shows
+// what each of its steps did; creating it runs its load step, and a deal
+// starts each match.
 class Form1 : public tk::Form {
 public:
     // What the play screen takes from the program that shows it: the
@@ -42,17 +42,9 @@ public:
     explicit Form1(Surroundings surroundings, QWidget *parent = nullptr);
     ~Form1() override;
 
-    // -- State of the match (single precision, as the game has always kept it).
-    float giocatore = 0; // player of the turn: 1 red, 2 blue; 0 before any turn
-    float conteggio = 0; // carrot reveals in this match; six end it
-    float n = 0;         // cell clicked last
-
-    Table<kColumns> colonne{};     // column addends, 0..10, distinct
-    Table<kRows> righe{};          // row addends, 0..10, distinct
-    Table<kCarrots> posizioni{};   // carrot j lies in cell posizioni[j]
-    Table<kCarrots> posizioniCopia{};
-    Table<kCells> somme{};         // expected answer of every cell
-    std::array<int, kCells + 1> cifre{}; // characters of that answer
+    // The match it shows; the screen keeps no rule of its own.
+    Match &match() { return m_match; }
+    const Match &match() const { return m_match; }
 
     // -- The cells' controls, by cell number.
     std::array<tk::Image *, kCells + 1> caselle{};
@@ -95,35 +87,30 @@ public:
     void answerKeyPressed(int box, int &code);
     void answerKeyReleased(int box);
 
-    // How many attempts the last deal needed for columns, rows and carrots.
-    struct DealAttempts {
-        int columns = 0, rows = 0, carrots = 0;
-    };
-    const DealAttempts &lastDealAttempts() const { return m_attempts; }
-
 private:
     void load();
     void closePlayers();
-    void switchMusic(std::initializer_list<music::Player *> silenced, music::Player *next);
+    // Turns what a step of the match did into pictures, markers, tunes and
+    // speech: the one place the screen follows the match.
+    void showOutcome(const Outcome &outcome);
+    void showDeal();
+    void showTurn(const Outcome &turn);
+    void showReveal(int k);
+    void showJudgement(const Outcome &judgement);
+    void playTune(Tune tune);
+    tk::Box *boxOf(int player) const;
     void endMatch(tk::Box *first, tk::Box *second);
-    void announceTurn();         // to a screen reader: whose turn, or the end
     void turnTaken(bool byKeys); // where a turn started from a player box goes on
     void handToThePlayers();     // the focus to the box of whoever plays next
     void openUnansweredCells();
-    void judge(int c);
-    void rightAnswer(int c, int carrot);
-    void wrongAnswer(int c);
     // Tells a screen reader what cell c shows now, or the whole board.
     void speakCell(int c);
     void speakBoard();
 
     Surroundings m_surroundings;
     std::array<tk::Image *, kBlankSource + 1> m_images{};
-    DealAttempts m_attempts;
+    Match m_match;
     tk::GridCursor *m_board = nullptr;
-    // Cells picked in this match without a carrot, for a screen reader: they
-    // look as covered as ever.
-    std::array<bool, kCells + 1> m_pickedBare{};
 };
 
 } // namespace game

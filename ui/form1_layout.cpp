@@ -1,6 +1,6 @@
 #include "ui/layout.h"
 
-#include "game/board.h"
+#include "ui/board.h"
 
 namespace ui {
 namespace {
@@ -20,8 +20,8 @@ constexpr tk::FontSpec kStatusFont{"Courier New", 12, true};
 
 constexpr std::uint32_t kLightYellow = 0x0080FFFF;
 
-int cellLeft(int k) { return kBoardLeft + kPitch * (game::columnOf(k) - 1); }
-int cellTop(int k) { return kBoardTop + kPitch * (game::rowOf(k) - 1); }
+int cellLeft(int k) { return kBoardLeft + kPitch * (columnOf(k) - 1); }
+int cellTop(int k) { return kBoardTop + kPitch * (rowOf(k) - 1); }
 
 ControlRow cell(int k) {
     return {.name = numbered("Image", k), .kind = Kind::Picture, .left = cellLeft(k),
@@ -46,7 +46,7 @@ ControlRow marker(int k) {
 struct HeaderPlace {
     int left, top, width, tabIndex;
 };
-constexpr HeaderPlace kHeaders[game::kColumns + game::kRows] = {
+constexpr HeaderPlace kHeaders[kColumns + kRows] = {
     {1800, 600, 1620, 5},  {3360, 600, 1620, 7},  {4920, 600, 1620, 8},
     {6480, 600, 1620, 9},  {8040, 600, 1620, 10}, {9600, 600, 1620, 11},
     {1200, 1645, 615, 12}, {1200, 3150, 615, 13}, {1200, 4655, 615, 14},
@@ -91,7 +91,7 @@ ScreenLayout makeForm1() {
                  .width = 975, .height = 375, .text = "carote", .font = kButtonFont,
                  .back = kOrange, .tip = "DISPONI LE CAROTE", .cursor = CursorId::cursoreMano,
                  .tabIndex = 0});
-    for (int k = 1; k <= game::kCells; ++k)
+    for (int k = 1; k <= kCells; ++k)
         c.push_back(answerBox(k));
 
     // Graphic controls, topmost first.
@@ -105,17 +105,17 @@ ScreenLayout makeForm1() {
     c.push_back(picture("Image40", PictureId::lepreInPiediDestra, 120, 2880, 1155, 2130));
     c.push_back(picture("Image38", PictureId::uccelloPalo, 120, 5160, 1170, 1710, true));
     c.push_back(picture("Image37", PictureId::uccelloDestra, 1440, 360, 930, 825));
-    c.push_back(source(game::kBlankSource, std::nullopt));
-    for (int k = game::kCells; k >= 1; --k)
+    c.push_back(source(kBlankSource, std::nullopt));
+    for (int k = kCells; k >= 1; --k)
         c.push_back(marker(k));
-    for (int j = game::kCarrots; j >= 1; --j)
-        c.push_back(source(game::kCarrotSources + j, PictureId::carotaGrande));
-    for (int j = game::kCarrots; j >= 1; --j)
-        c.push_back(source(game::kSproutSources + j, PictureId::germoglio));
+    for (int j = kCarrots; j >= 1; --j)
+        c.push_back(source(kCarrotSources + j, PictureId::carotaGrande));
+    for (int j = kCarrots; j >= 1; --j)
+        c.push_back(source(kSproutSources + j, PictureId::germoglio));
     c.push_back(cell(1));
-    for (int k = game::kCells; k >= 2; --k)
+    for (int k = kCells; k >= 2; --k)
         c.push_back(cell(k));
-    for (int number = game::kColumns + game::kRows; number >= 1; --number)
+    for (int number = kColumns + kRows; number >= 1; --number)
         c.push_back(header(number));
     c.push_back(picture("Image39", PictureId::uccelloSinistra, 10680, 360, 930, 825));
     s.addedTabStops = {"Image41"};

@@ -1,6 +1,6 @@
 #include "ui/spoken.h"
 
-#include "game/board.h"
+#include "ui/board.h"
 #include "ui/layout.h"
 
 namespace ui {
@@ -19,8 +19,8 @@ const QString kHareForward = QStringLiteral("Vai alle istruzioni");
 QString cellName(int k) {
     return QStringLiteral("Casella %1, riga %2, colonna %3")
         .arg(k)
-        .arg(game::rowOf(k))
-        .arg(game::columnOf(k));
+        .arg(rowOf(k))
+        .arg(columnOf(k));
 }
 
 QString cellLookText(CellLook look) {
@@ -95,9 +95,9 @@ QString instructionsArrivalText(const QStringList &rules) {
 }
 
 QString headerName(int number, const QString &caption) {
-    const QString place = number <= game::kColumns
+    const QString place = number <= kColumns
                               ? QStringLiteral("Colonna %1").arg(number)
-                              : QStringLiteral("Riga %1").arg(number - game::kColumns);
+                              : QStringLiteral("Riga %1").arg(number - kColumns);
     return caption.isEmpty() ? place : place + QStringLiteral(": ") + caption;
 }
 
@@ -108,11 +108,11 @@ std::vector<SpokenRow> form1Spoken() {
         {"Picture40", QAccessible::StatusBar, "Messaggi"},
         {"Image41", QAccessible::Button, kHareToTitle},
     };
-    for (int k = 1; k <= game::kCells; ++k) {
+    for (int k = 1; k <= kCells; ++k) {
         rows.push_back({numbered("Image", k), QAccessible::Cell, cellName(k)});
         rows.push_back({numbered("Text", k), QAccessible::NoRole, answerBoxName(k)});
     }
-    for (int number = 1; number <= game::kColumns + game::kRows; ++number)
+    for (int number = 1; number <= kColumns + kRows; ++number)
         rows.push_back(
             {numbered("Label", number), QAccessible::StaticText, headerName(number, {})});
     return rows;

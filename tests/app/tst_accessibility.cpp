@@ -51,7 +51,7 @@ private slots:
 private:
     tk::Form *open(Screen which);
     void step(const QString &action); // one move of the match, by a short name
-    int carrot() const { return int(form1->posizioni[1]); }
+    int carrot() const { return int(form1->match().posizioni[1]); }
 
     music::Players players; // silent: no engine
     app::Screens *screens = nullptr;
@@ -266,13 +266,13 @@ void AccessibilityTest::step(const QString &action) {
         form1->cellClicked(k);
         form1->cellReleased();
     } else if (action == "right" || action == "wrong") {
-        const int sum = int(form1->somme[k]);
+        const int sum = int(form1->match().somme[k]);
         form1->risposte[k]->setText(action == "right"      ? game::numberText(float(sum))
-                                    : form1->cifre[k] == 1 ? QString::number((sum + 1) % 10)
+                                    : form1->match().cifre[k] == 1 ? QString::number((sum + 1) % 10)
                                                            : QString::number(sum == 19 ? 18 : 19));
         form1->answerKeyReleased(k);
     } else if (action == "end") {
-        form1->conteggio = game::kEndOfMatch;
+        form1->match().conteggio = game::kEndOfMatch;
         form1->blueBoxClicked();
     } else
         QFAIL(qPrintable("unknown step " + action));
@@ -361,13 +361,13 @@ void AccessibilityTest::aScreenReaderPressesLikeAClick() {
     QVERIFY(cell);
     QVERIFY(cell->actionNames().contains(QAccessibleActionInterface::pressAction()));
     cell->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(form1->conteggio, 0.0f);
+    QCOMPARE(form1->match().conteggio, 0.0f);
     spoken(form1->Picture37)
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(form1->giocatore, 1.0f);
+    QCOMPARE(form1->match().giocatore, 1.0f);
     cell->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(form1->conteggio, 1.0f);
+    QCOMPARE(form1->match().conteggio, 1.0f);
     QVERIFY(!form1->image(1)->isEnabled());
     // The back hare leaves the screen.
     spoken(form1->Image41)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -20,12 +20,12 @@ using app::Screen;
 
 namespace {
 
-QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(form->somme[k]); }
+QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(form->match().somme[k]); }
 
 // As many digits as the sum has, and not the sum.
 QString wrongAnswer(const game::Form1 *form, int k) {
-    const int sum = int(form->somme[k]);
-    if (form->cifre[k] == 1) return QString::number((sum + 1) % 10);
+    const int sum = int(form->match().somme[k]);
+    if (form->match().cifre[k] == 1) return QString::number((sum + 1) % 10);
     return QString::number(sum == 19 ? 18 : 19);
 }
 
@@ -147,7 +147,7 @@ void AssembledTest::keysAfterAnAnswerKeepTheMatch() {
     }
     game::Form1 *form = dealt();
     QVERIFY(form);
-    const int k = int(form->posizioni[1]);
+    const int k = int(form->match().posizioni[1]);
     if (byKeys) {
         driver::tabTo(form->Picture37);
         driver::press(Qt::Key_Space);
@@ -157,7 +157,7 @@ void AssembledTest::keysAfterAnAnswerKeepTheMatch() {
         driver::click(form, form->Picture37);
         driver::click(form, form->caselle[k]);
     }
-    QCOMPARE(form->giocatore, 1.0f);
+    QCOMPARE(form->match().giocatore, 1.0f);
     QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
     driver::typeDigits(right ? rightAnswer(form, k) : wrongAnswer(form, k));
     QVERIFY(!form->risposte[k]->isEnabled());
@@ -171,7 +171,7 @@ void AssembledTest::keysAfterAnAnswerKeepTheMatch() {
     QCOMPARE(driver::loadedScreens(screens(), true), QString("Form1"));
     QVERIFY(!screens().ended());
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
-    QCOMPARE(form->giocatore, 1.0f); // the turn is still red's
+    QCOMPARE(form->match().giocatore, 1.0f); // the turn is still red's
     QVERIFY(form->Picture38->isEnabled());
     QVERIFY(form->Picture38->printedLines().isEmpty());
 }
@@ -367,8 +367,8 @@ void AssembledTest::keysTypedBeforeTheQueuedTabLandInTheRevealedBox() {
     QVERIFY(form);
     // Two carrots: the earlier one's box is left open and empty, ahead of the
     // later one's in the order of the Tab key.
-    const int a = std::min(int(form->posizioni[1]), int(form->posizioni[2]));
-    const int b = std::max(int(form->posizioni[1]), int(form->posizioni[2]));
+    const int a = std::min(int(form->match().posizioni[1]), int(form->match().posizioni[2]));
+    const int b = std::max(int(form->match().posizioni[1]), int(form->match().posizioni[2]));
     driver::click(form, form->Picture37);
     driver::click(form, form->caselle[a]);
     QCOMPARE(QApplication::focusWidget(), form->risposte[a]);
@@ -377,7 +377,7 @@ void AssembledTest::keysTypedBeforeTheQueuedTabLandInTheRevealedBox() {
     const QString sum = rightAnswer(form, b);
     clickAndTypeAtOnce(form, form->caselle[b], sum.front());
     settle();
-    QCOMPARE(form->n, float(b));
+    QCOMPARE(form->match().n, float(b));
     QCOMPARE(form->risposte[a]->text(), QString());
     QCOMPARE(form->risposte[b]->text(), sum.left(1));
     QCOMPARE(QApplication::focusWidget(),

@@ -148,10 +148,10 @@ void HeldKeysTest::aHeldKeyActsOnce() {
         QCOMPARE(reader.said.filter(QStringLiteral("Musica")).size(), 1);
     } else if (once == "dealt") {
         QVERIFY(!play()->Command1->isEnabled());
-        QCOMPARE(play()->giocatore, 0.0f); // the keys went on to the red box, unpressed
+        QCOMPARE(play()->match().giocatore, 0.0f); // the keys went on to the red box, unpressed
     } else if (once == "turn") {
-        QCOMPARE(play()->giocatore, 1.0f);
-        QCOMPARE(play()->n, 0.0f); // no cell picked by a repeat on the board
+        QCOMPARE(play()->match().giocatore, 1.0f);
+        QCOMPARE(play()->match().n, 0.0f); // no cell picked by a repeat on the board
         QCOMPARE(reader.said.filter(QStringLiteral("Tocca")).size(), 1);
     } else {
         QCOMPARE(driver::loadedScreens(*screens, true), once);

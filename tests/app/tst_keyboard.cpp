@@ -86,17 +86,17 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
         press(Qt::Key_Return); // "carote"
         QVERIFY(!form->Command1->isEnabled());
         QVERIFY(!form->headers[1]->caption().isEmpty());
-        QCOMPARE(form->conteggio, 0.0f);
+        QCOMPARE(form->match().conteggio, 0.0f);
 
         // Six turns, one carrot each, red and blue in turn; odd carrots right,
         // even ones wrong.
         for (int j = 1; j <= game::kCarrots; ++j) {
             const bool red = j % 2 == 1;
             takeTurn(red ? form->Picture37 : form->Picture38);
-            QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
-            const int k = int(form->posizioni[j]);
-            const int row = int(form->righe[game::rowOf(k)]);
-            const int column = int(form->colonne[game::columnOf(k)]);
+            QCOMPARE(form->match().giocatore, red ? 1.0f : 2.0f);
+            const int k = int(form->match().posizioni[j]);
+            const int row = int(form->match().righe[game::rowOf(k)]);
+            const int column = int(form->match().colonne[game::columnOf(k)]);
             expected << QString("Tocca al giocatore %1").arg(red ? 1 : 2)
                      << QString("Germoglio nella casella %1: %2 più %3").arg(k).arg(row).arg(column)
                      << (j % 2 ? QString("Giusto: %1 più %2 fa %3, carota del giocatore %4")
@@ -107,16 +107,16 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
                                : QString("Sbagliato"));
             highlight(k);
             press(Qt::Key_Space);
-            QCOMPARE(form->n, float(k));
-            QCOMPARE(form->conteggio, float(j));
+            QCOMPARE(form->match().n, float(k));
+            QCOMPARE(form->match().conteggio, float(j));
             QCOMPARE(form->caselle[k]->picture(), form->germogli[k]->picture());
             // The queued Tab has put the focus in the box just opened.
             QCOMPARE(QApplication::focusWidget(), form->risposte[k]);
-            const int sum = int(form->somme[k]);
+            const int sum = int(form->match().somme[k]);
             const QString answer =
                 j % 2
                     ? game::numberText(float(sum))
-                    : QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
+                    : QString::number(form->match().cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
             driver::typeDigits(answer);
             QVERIFY(!form->risposte[k]->isEnabled());
             QCOMPARE(form->segni[k]->isVisible(), j % 2 == 1);
@@ -127,7 +127,7 @@ void KeyboardTest::wholeMatchPlaysWithKeysAlone() {
             press(Qt::Key_Space);
             QCOMPARE(driver::loadedScreens(*screens, true), QString("Form1"));
             QCOMPARE(QApplication::focusWidget(), form->Picture40);
-            QCOMPARE(form->giocatore, red ? 1.0f : 2.0f);
+            QCOMPARE(form->match().giocatore, red ? 1.0f : 2.0f);
             if (j % 2) QCOMPARE(form->caselle[k]->picture(), form->figureCarota[k]->picture());
         }
         // The seventh box press ends the match, and the keys go on at "carote".
@@ -254,17 +254,17 @@ void KeyboardTest::keysOnTheBoardAreTheMouseClickAndRelease() {
     QVERIFY(testsupport::waitActive(form));
     press(Qt::Key_Return);
     takeTurn(form->Picture37);
-    int k = int(form->posizioni[1]);
+    int k = int(form->match().posizioni[1]);
     for (int cell = 1; !carrot && cell <= game::kCells; ++cell)
-        if (std::none_of(form->posizioni.begin() + 1, form->posizioni.end(),
+        if (std::none_of(form->match().posizioni.begin() + 1, form->match().posizioni.end(),
                          [cell](float p) { return int(p) == cell; })) {
             k = cell;
             break;
         }
     highlight(k);
     press(Qt::Key(key));
-    QCOMPARE(form->n, float(k));
-    QCOMPARE(form->conteggio, carrot ? 1.0f : 0.0f);
+    QCOMPARE(form->match().n, float(k));
+    QCOMPARE(form->match().conteggio, carrot ? 1.0f : 0.0f);
     QCOMPARE(form->risposte[k]->isVisible(), carrot);
     // The lock: every cell closed, the highlight gone, the focus where the
     // mouse leaves it, or in the box just opened.
@@ -289,7 +289,7 @@ void KeyboardTest::arrowsDoNothingWhileNoCellIsOpen() {
     press(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), form->Picture37);
     QCOMPARE(form->board()->place(), 0);
-    QCOMPARE(form->n, 0.0f);
+    QCOMPARE(form->match().n, 0.0f);
 }
 
 void KeyboardTest::aBarePickHandsTheKeysOnAndTheHighlightWaits() {
@@ -299,20 +299,20 @@ void KeyboardTest::aBarePickHandsTheKeysOnAndTheHighlightWaits() {
     press(Qt::Key_Return);
     driver::Announcements reader;
     int bare = game::kCells;
-    while (std::any_of(form->posizioni.begin() + 1, form->posizioni.end(),
+    while (std::any_of(form->match().posizioni.begin() + 1, form->match().posizioni.end(),
                        [bare](float p) { return int(p) == bare; }))
         --bare;
     takeTurn(form->Picture37);
     highlight(bare);
     press(Qt::Key_Space);
-    QCOMPARE(form->n, float(bare));
+    QCOMPARE(form->match().n, float(bare));
     // Nothing to answer: the keys go on to whoever plays next, a reader hears
     // why, and the cell no longer reads as covered.
     QCOMPARE(QApplication::focusWidget(), form->Picture38);
     QCOMPARE(reader.said.last(), QString("Nessuna carota nella casella %1").arg(bare));
     QCOMPARE(form->caselle[bare]->accessibleDescription(), QString("vuota"));
     press(Qt::Key_Space);
-    QCOMPARE(form->giocatore, 2.0f);
+    QCOMPARE(form->match().giocatore, 2.0f);
     QCOMPARE(QApplication::focusWidget(), form->board());
     QCOMPARE(form->board()->place(), bare); // where it was left
 }
@@ -443,10 +443,10 @@ void KeyboardTest::theMusicKeyStillEmptiesAFullBox() {
     game::Form1 *form = play();
     QVERIFY(QTest::qWaitForWindowActive(form));
     form->carote();
-    const int k = int(form->posizioni[1]);
+    const int k = int(form->match().posizioni[1]);
     tk::AnswerBox *box = form->risposte[k];
     box->show();
-    box->setText(QString(form->cifre[k], QLatin1Char('9')));
+    box->setText(QString(form->match().cifre[k], QLatin1Char('9')));
     box->setFocus(Qt::OtherFocusReason);
     const bool on = program->music().isOn();
     press(Qt::Key_M);

@@ -113,7 +113,7 @@ void MonkeyTest::start() {
 void MonkeyTest::expectTurnStartAt(const game::Form1 &board, const QWidget *target) {
     if ((target != board.Picture37 && target != board.Picture38) || !target->isEnabled()) return;
     turnStartPending = true;
-    revealsAtTurnStart = board.conteggio;
+    revealsAtTurnStart = board.match().conteggio;
     enabledBefore = enabledCells(board);
     emptyBefore.clear();
     for (int k = 1; k <= game::kCells; ++k)
@@ -160,11 +160,11 @@ void MonkeyTest::step(QRandomGenerator &random) {
         QTest::mouseMove(window, driver::inWindow(form, QPoint(random.bounded(form->width()),
                                                                random.bounded(form->height()))));
     } else if (action < 99 || random.bounded(20) != 0) {
-        const int n = board ? int(board->n) : 0;
+        const int n = board ? int(board->match().n) : 0;
         if (n >= 1 && n <= game::kCells && QApplication::focusWidget() == board->risposte[n] &&
             random.bounded(2) == 0) {
             // Now and then a child who knows the sum.
-            for (QChar digit : game::numberText(board->somme[n]))
+            for (QChar digit : game::numberText(board->match().somme[n]))
                 QTest::keyClick(window, Qt::Key(Qt::Key_0 + digit.digitValue()));
         } else if (random.bounded(2) == 0) {
             QTest::keyClick(window, Qt::Key(Qt::Key_0 + random.bounded(10)));
@@ -224,11 +224,11 @@ QString MonkeyTest::checkInvariants() {
     // allow one more pick, and with it a seventh reveal, until "carote".
     if (turnStartPending && revealsAtTurnStart > game::kEndOfMatch)
         return QStringLiteral("a player box clicked after %1 reveals").arg(revealsAtTurnStart);
-    if (board->conteggio > game::kEndOfMatch + 1)
-        return QStringLiteral("conteggio %1").arg(board->conteggio);
+    if (board->match().conteggio > game::kEndOfMatch + 1)
+        return QStringLiteral("conteggio %1").arg(board->match().conteggio);
     for (int k = 1; k <= game::kCells; ++k) {
         const QString text = board->risposte[k]->text();
-        if (!onlyDigits(text) || text.size() > std::max(1, board->cifre[k]))
+        if (!onlyDigits(text) || text.size() > std::max(1, board->match().cifre[k]))
             return QStringLiteral("box %1 holds '%2'").arg(k).arg(text);
     }
     const std::set<int> enabled = enabledCells(*board);
@@ -241,7 +241,7 @@ QString MonkeyTest::checkInvariants() {
         turnStartPending = false;
         ++reach.turns;
     }
-    reach.maxReveals = std::max(reach.maxReveals, int(board->conteggio));
+    reach.maxReveals = std::max(reach.maxReveals, int(board->match().conteggio));
     int markers = 0;
     for (int k = 1; k <= game::kCells; ++k)
         markers += board->segni[k]->isVisible() ? 1 : 0;

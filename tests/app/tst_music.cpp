@@ -21,7 +21,7 @@ namespace {
 
 enum class Start { On, Muted, OffRemembered, LockedOn };
 
-QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(form->somme[k]); }
+QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(form->match().somme[k]); }
 
 // Whether the music is heard, once the tails of earlier sounds have gone.
 // Short: the right answer's tune lasts less than four seconds, and a row
@@ -120,7 +120,7 @@ bool MusicTest::goTo(const QString &where) {
     driver::click(form, form->Command1); // carote
     driver::click(form, form->Picture37);
     if (where == "turn") return !QTest::currentTestFailed();
-    const int k = int(form->posizioni[1]);
+    const int k = int(form->match().posizioni[1]);
     driver::click(form, form->caselle[k]);
     if (where == "revealed") return QApplication::focusWidget() == static_cast<QWidget *>(form->risposte[k]);
     driver::typeDigits(rightAnswer(form, k));

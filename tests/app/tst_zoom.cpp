@@ -367,13 +367,13 @@ void ZoomTest::wholeMatchOnAZoomedBoard() {
     for (int j = 1; j <= game::kCarrots; ++j) {
         tk::Box *box = j % 2 == 1 ? board->Picture37 : board->Picture38;
         clickMiddle(box);
-        const int k = int(board->posizioni[j]);
+        const int k = int(board->match().posizioni[j]);
         // The bare cell, left of its answer box and above its marker.
         const QRect cell = board->caselle[k]->geometry();
         driver::clickAt(board, cell.topLeft() + QPoint(cell.width() / 4, cell.height() / 2));
-        QCOMPARE(board->n, float(k));
+        QCOMPARE(board->match().n, float(k));
         QVERIFY(board->risposte[k]->isVisible());
-        QTest::keyClicks(board->risposte[k], game::numberText(board->somme[k]));
+        QTest::keyClicks(board->risposte[k], game::numberText(board->match().somme[k]));
         settle();
         QVERIFY(board->segni[k]->isVisible());
         QCOMPARE(board->segni[k]->fillColor(), tk::bgr(j % 2 == 1 ? ui::kRed : ui::kBlue));
@@ -585,12 +585,12 @@ void ZoomTest::tapDoesWhatALeftClickDoes() {
         game::Form1 *board = screens->form1();
         tap(board, board->Command1->geometry().center());
         tap(board, board->Picture37->geometry().center());
-        QCOMPARE(board->giocatore, 1.0f); // the red player's turn has started
+        QCOMPARE(board->match().giocatore, 1.0f); // the red player's turn has started
         if (control == "cell") {
-            const int k = int(board->posizioni[1]);
+            const int k = int(board->match().posizioni[1]);
             const QRect cell = board->caselle[k]->geometry();
             tap(board, cell.topLeft() + QPoint(cell.width() / 4, cell.height() / 2));
-            QCOMPARE(board->n, float(k));
+            QCOMPARE(board->match().n, float(k));
             QVERIFY(board->risposte[k]->isVisible());
         }
     }
@@ -709,7 +709,7 @@ void ZoomTest::theAnswerBoxMarkAndCaretGrowWithTheZoom() {
     QVERIFY(QTest::qWaitForWindowActive(form->window()));
     form->carote();
     form->redBoxClicked();
-    const int k = int(form->posizioni[1]);
+    const int k = int(form->match().posizioni[1]);
     form->cellClicked(k);
     form->cellReleased();
     tk::AnswerBox *box = form->risposte[k];

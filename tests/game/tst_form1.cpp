@@ -148,14 +148,14 @@ void Form1Test::openingHidesSourcesMarkersAndBoxesAndLocksCells() {
     QVERIFY(!form->Picture37->isEnabled());
     QVERIFY(!form->Picture38->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form->Command1);
-    QCOMPARE(form->giocatore, 0.0f);
-    QCOMPARE(form->conteggio, 0.0f);
+    QCOMPARE(form->match().giocatore, 0.0f);
+    QCOMPARE(form->match().conteggio, 0.0f);
 
     // Clicks on the locked boxes do nothing.
     QTest::mouseClick(form->Picture37, Qt::LeftButton);
     QTest::mouseClick(form->Picture38, Qt::LeftButton);
     QVERIFY(form->Picture37->printedLines().isEmpty());
-    QCOMPARE(form->giocatore, 0.0f);
+    QCOMPARE(form->match().giocatore, 0.0f);
 }
 
 void Form1Test::sourcesHoldDistinctInstances() {
@@ -194,35 +194,35 @@ void Form1Test::dealShowsDistinctAddendsAndCarrotsOverManyDeals() {
         deal();
         std::set<float> columns, rows, cells;
         for (int c = 1; c <= kColumns; ++c) {
-            QCOMPARE(form->headers[c]->caption(), numberText(form->colonne[c]));
-            QVERIFY(form->colonne[c] >= 0 && form->colonne[c] <= 10);
-            columns.insert(form->colonne[c]);
+            QCOMPARE(form->headers[c]->caption(), numberText(form->match().colonne[c]));
+            QVERIFY(form->match().colonne[c] >= 0 && form->match().colonne[c] <= 10);
+            columns.insert(form->match().colonne[c]);
             headerTexts.insert(form->headers[c]->caption());
         }
         for (int r = 1; r <= kRows; ++r) {
-            QCOMPARE(form->headers[kColumns + r]->caption(), numberText(form->righe[r]));
-            QVERIFY(form->righe[r] >= 0 && form->righe[r] <= 10);
-            rows.insert(form->righe[r]);
+            QCOMPARE(form->headers[kColumns + r]->caption(), numberText(form->match().righe[r]));
+            QVERIFY(form->match().righe[r] >= 0 && form->match().righe[r] <= 10);
+            rows.insert(form->match().righe[r]);
         }
         QCOMPARE(int(columns.size()), kColumns);
         QCOMPARE(int(rows.size()), kRows);
         for (int j = 1; j <= kCarrots; ++j) {
-            const int cell = int(form->posizioni[j]);
+            const int cell = int(form->match().posizioni[j]);
             QVERIFY(cell >= 1 && cell <= kCells);
-            QCOMPARE(form->posizioniCopia[j], form->posizioni[j]);
+            QCOMPARE(form->match().posizioniCopia[j], form->match().posizioni[j]);
             QCOMPARE(form->germogli[cell], form->image(24 + j));
             QCOMPARE(form->figureCarota[cell], form->image(30 + j));
-            cells.insert(form->posizioni[j]);
+            cells.insert(form->match().posizioni[j]);
             carrotCells.insert(cell);
         }
         QCOMPARE(int(cells.size()), kCarrots);
         for (int k = 1; k <= kCells; ++k) {
-            const float sum = form->righe[rowOf(k)] + form->colonne[columnOf(k)];
-            QCOMPARE(form->somme[k], sum);
-            QCOMPARE(form->cifre[k], sum >= 10 ? 2 : 1);
+            const float sum = form->match().righe[rowOf(k)] + form->match().colonne[columnOf(k)];
+            QCOMPARE(form->match().somme[k], sum);
+            QCOMPARE(form->match().cifre[k], sum >= 10 ? 2 : 1);
         }
-        QCOMPARE(form->somme[7], form->righe[2] + form->colonne[1]);
-        QCOMPARE(form->somme[24], form->righe[4] + form->colonne[6]);
+        QCOMPARE(form->match().somme[7], form->match().righe[2] + form->match().colonne[1]);
+        QCOMPARE(form->match().somme[24], form->match().righe[4] + form->match().colonne[6]);
     }
     QVERIFY(headerTexts.count("0") && headerTexts.count("10") && !headerTexts.count("11"));
     QCOMPARE(int(carrotCells.size()), kCells);
@@ -231,9 +231,9 @@ void Form1Test::dealShowsDistinctAddendsAndCarrotsOverManyDeals() {
 void Form1Test::dealBlanksHidesEmptiesAndLeavesTheRestAlone() {
     // A board in the middle of a match, the way turns and answers leave it.
     deal();
-    form->giocatore = 2;
-    form->n = 13;
-    form->conteggio = 4;
+    form->match().giocatore = 2;
+    form->match().n = 13;
+    form->match().conteggio = 4;
     for (int k = 1; k <= kCells; ++k) {
         form->caselle[k]->setPicture(form->image(25 + k % 12)->picture());
         form->caselle[k]->setEnabled(k % 3 == 0);
@@ -258,9 +258,9 @@ void Form1Test::dealBlanksHidesEmptiesAndLeavesTheRestAlone() {
         QCOMPARE(form->risposte[k]->text(), QString());
         QVERIFY(form->risposte[k]->isEnabled());
     }
-    QCOMPARE(form->giocatore, 2.0f);
-    QCOMPARE(form->n, 13.0f);
-    QCOMPARE(form->conteggio, 0.0f);
+    QCOMPARE(form->match().giocatore, 2.0f);
+    QCOMPARE(form->match().n, 13.0f);
+    QCOMPARE(form->match().conteggio, 0.0f);
     QVERIFY(form->Picture40->printedLines().isEmpty());
     QVERIFY(form->Picture37->printedLines().isEmpty());
     QVERIFY(form->Picture38->printedLines().isEmpty());
@@ -272,10 +272,10 @@ void Form1Test::dealBlanksHidesEmptiesAndLeavesTheRestAlone() {
 
 void Form1Test::dealIsOneClickOnly() {
     QTest::mouseClick(form->Command1, Qt::LeftButton);
-    const auto first = form->colonne;
+    const auto first = form->match().colonne;
     QVERIFY(!form->Command1->isEnabled());
     QTest::mouseClick(form->Command1, Qt::LeftButton); // greyed: nothing
-    QCOMPARE(form->colonne, first);
+    QCOMPARE(form->match().colonne, first);
     // Focus left the greyed button for the next stop that can take it: the
     // status box, as the players' boxes are still grey at that moment.
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
@@ -291,7 +291,7 @@ void Form1Test::focusRestsOnTheStatusBoxAfterAJudgement() {
     QFETCH(bool, right);
     deal();
     QTest::mouseClick(form->Picture37, Qt::LeftButton);
-    const int k = int(form->posizioni[1]);
+    const int k = int(form->match().posizioni[1]);
     QTest::mouseClick(form->caselle[k], Qt::LeftButton);
     settle();
     tk::AnswerBox *box = form->risposte[k];
@@ -304,9 +304,9 @@ void Form1Test::focusRestsOnTheStatusBoxAfterAJudgement() {
         next = next->nextInFocusChain();
     QVERIFY(next != form->Picture40);
 
-    const int sum = int(form->somme[k]);
-    const QString wrong = QString::number(form->cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
-    QTest::keyClicks(box, right ? numberText(form->somme[k]) : wrong);
+    const int sum = int(form->match().somme[k]);
+    const QString wrong = QString::number(form->match().cifre[k] == 1 ? (sum + 1) % 10 : (sum == 19 ? 18 : 19));
+    QTest::keyClicks(box, right ? numberText(form->match().somme[k]) : wrong);
     QVERIFY(!box->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form->Picture40);
 }

@@ -71,9 +71,9 @@ void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp() {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                       form->Picture37->geometry().center());
     settle();
-    const int k = int(form->posizioni[1]);
-    form->somme[k] = 14; // two digits: "3" held types "33", a wrong answer if judged
-    form->cifre[k] = 2;
+    const int k = int(form->match().posizioni[1]);
+    form->match().somme[k] = 14; // two digits: "3" held types "33", a wrong answer if judged
+    form->match().cifre[k] = 2;
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                       form->image(k)->geometry().topLeft() + QPoint(30, 60));
     settle();

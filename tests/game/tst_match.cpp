@@ -74,9 +74,9 @@ private:
     void clickInto(tk::AnswerBox *box);
 
     // What the players see.
-    int carrotCell(int j) const { return int(form->posizioni[j]); }
+    int carrotCell(int j) const { return int(form->match().posizioni[j]); }
     int emptyCell() const;
-    QString right(int k) const { return numberText(form->somme[k]); }
+    QString right(int k) const { return numberText(form->match().somme[k]); }
     QString wrong(int k) const;
     CellState state(int k) const;
     int enabledCells() const;
@@ -141,8 +141,8 @@ int MatchTest::emptyCell() const {
 }
 
 QString MatchTest::wrong(int k) const {
-    const int sum = int(form->somme[k]);
-    if (form->cifre[k] == 1)
+    const int sum = int(form->match().somme[k]);
+    if (form->match().cifre[k] == 1)
         return QString::number((sum + 1) % 10);
     return QString::number(sum == 19 ? 18 : 19);
 }
@@ -173,7 +173,7 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
     for (int turn = 0; turn < kCarrots; ++turn) {
         const int player = turn % 2 + 1;
         clickBox(boxes[player - 1]);
-        QCOMPARE(form->giocatore, float(player));
+        QCOMPARE(form->match().giocatore, float(player));
         QCOMPARE(enabledCells(), kCells - turn);
 
         const int k = carrotCell(turn + 1);
@@ -191,7 +191,7 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
         if (answersRight)
             QCOMPARE(form->segni[k]->fillColor(),
                      tk::bgr(player == 1 ? ui::kRedPlayer : ui::kBluePlayer));
-        QCOMPARE(form->conteggio, float(turn + 1));
+        QCOMPARE(form->match().conteggio, float(turn + 1));
     }
     QVERIFY(form->Picture40->printedLines().isEmpty());
     clickBox(form->Picture37); // the seventh box click ends the match
@@ -217,30 +217,30 @@ void MatchTest::wholeMatchPlaysToItsEndWithMouseAndKeyboard() {
 void MatchTest::onlyTheRedBoxOpensAMatch() {
     deal();
     clickBox(form->Picture38);
-    QCOMPARE(form->giocatore, 0.0f);
+    QCOMPARE(form->match().giocatore, 0.0f);
     QVERIFY(form->Picture38->printedLines().isEmpty());
     clickBox(form->Picture37);
-    QCOMPARE(form->giocatore, 1.0f);
+    QCOMPARE(form->match().giocatore, 1.0f);
     QCOMPARE(form->Picture37->printedLines(), QStringList({"GIOCATORE 1"}));
     QVERIFY(form->Picture38->isEnabled());
     QVERIFY(!form->Picture37->isEnabled());
     // Releasing over a box does nothing of its own.
     QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {},
                         form->Picture38->geometry().center());
-    QCOMPARE(form->giocatore, 1.0f);
+    QCOMPARE(form->match().giocatore, 1.0f);
 }
 
 void MatchTest::aCellWithoutACarrotOnlyStoresItsNumber() {
     clickCell(1); // before any deal nothing hides anywhere, and cells are locked
-    QCOMPARE(form->n, 0.0f);
+    QCOMPARE(form->match().n, 0.0f);
     deal();
     clickBox(form->Picture37);
     const int k = emptyCell();
     clickCell(k);
-    QCOMPARE(form->n, float(k));
+    QCOMPARE(form->match().n, float(k));
     QCOMPARE(state(k), CellState::Covered);
     QVERIFY(form->risposte[k]->isHidden());
-    QCOMPARE(form->conteggio, 0.0f);
+    QCOMPARE(form->match().conteggio, 0.0f);
     QCOMPARE(enabledCells(), 0);
 }
 
@@ -261,7 +261,7 @@ void MatchTest::anyButtonReleaseLocksTheBoard() {
     clickCell(k, button);
     QCOMPARE(enabledCells(), 0);
     QCOMPARE(state(k), reveals ? CellState::Revealed : CellState::Covered);
-    QCOMPARE(form->conteggio, reveals ? 1.0f : 0.0f);
+    QCOMPARE(form->match().conteggio, reveals ? 1.0f : 0.0f);
 }
 
 void MatchTest::revealsAreCountedNotCarrots() {
@@ -276,7 +276,7 @@ void MatchTest::revealsAreCountedNotCarrots() {
     clickBox(form->Picture38); // nobody typed: the cell opens again
     QVERIFY(form->caselle[k]->isEnabled());
     clickCell(k);
-    QCOMPARE(form->conteggio, 2.0f);
+    QCOMPARE(form->match().conteggio, 2.0f);
     QVERIFY(form->caselle[k]->picture() == sprout);
     QVERIFY(form->risposte[k]->isVisible());
 
@@ -285,7 +285,7 @@ void MatchTest::revealsAreCountedNotCarrots() {
         clickBox(turn % 2 ? form->Picture37 : form->Picture38);
         clickCell(k);
     }
-    QCOMPARE(form->conteggio, 6.0f);
+    QCOMPARE(form->match().conteggio, 6.0f);
     clickBox(form->Picture37);
     QCOMPARE(form->Picture40->printedLines().size(), 1);
     QCOMPARE(state(carrotCell(1)), CellState::Covered);
@@ -305,8 +305,8 @@ void MatchTest::turnStartOpensOnlyCellsWithEmptyBoxes() {
     QFETCH(bool, opensAgain);
     deal();
     const int k = carrotCell(2);
-    form->somme[k] = 14; // a two-digit sum, so that one digit is unfinished
-    form->cifre[k] = 2;
+    form->match().somme[k] = 14; // a two-digit sum, so that one digit is unfinished
+    form->match().cifre[k] = 2;
     clickBox(form->Picture37);
     clickCell(k);
     type(typed == "right" ? right(k) : typed == "wrong" ? wrong(k) : typed);
@@ -341,8 +341,8 @@ void MatchTest::answersAreJudgedWhenComplete() {
     QFETCH(QString, boxText);
     deal();
     const int k = carrotCell(3);
-    form->somme[k] = float(sum);
-    form->cifre[k] = sum >= 10 ? 2 : 1;
+    form->match().somme[k] = float(sum);
+    form->match().cifre[k] = sum >= 10 ? 2 : 1;
     clickBox(form->Picture37);
     clickCell(k);
     type(keys);
@@ -350,15 +350,15 @@ void MatchTest::answersAreJudgedWhenComplete() {
     QCOMPARE(form->risposte[k]->text(), boxText);
     QCOMPARE(form->segni[k]->isVisible(), outcome == int(CellState::Found));
     QCOMPARE(form->risposte[k]->isEnabled(), outcome == int(CellState::Revealed));
-    QCOMPARE(form->conteggio, 1.0f); // judging counts nothing
-    QCOMPARE(form->giocatore, 1.0f);
+    QCOMPARE(form->match().conteggio, 1.0f); // judging counts nothing
+    QCOMPARE(form->match().giocatore, 1.0f);
 }
 
 void MatchTest::lettersNeverReachABox() {
     deal();
     const int k = carrotCell(1);
-    form->somme[k] = 12;
-    form->cifre[k] = 2;
+    form->match().somme[k] = 12;
+    form->match().cifre[k] = 2;
     clickBox(form->Picture37);
     clickCell(k);
     tk::AnswerBox *box = form->risposte[k];
@@ -440,12 +440,12 @@ void MatchTest::matchEndsEitherWay() {
         clickBox(form->Picture37);
         clickCell(carrotCell(6));
     }
-    QCOMPARE(form->conteggio, 6.0f);
+    QCOMPARE(form->match().conteggio, 6.0f);
     clickBox(endedByRed ? form->Picture37 : form->Picture38);
     QCOMPARE(form->Picture37->printedLines(), redLines);
     QCOMPARE(form->Picture38->printedLines(), blueLines);
     QCOMPARE(form->Picture40->printedLines(), QStringList({" PREMI CAROTE PER CONTINUARE"}));
-    QCOMPARE(form->giocatore, endedByRed ? 1.0f : 2.0f);
+    QCOMPARE(form->match().giocatore, endedByRed ? 1.0f : 2.0f);
     QVERIFY(!form->Picture37->isEnabled() && !form->Picture38->isEnabled());
     QVERIFY(form->Command1->isEnabled());
     // The closing click still opened the unanswered cells.
@@ -469,7 +469,7 @@ void MatchTest::cellsLeftOpenByTheEndStayOpenThroughCarote() {
     }
     clickBox(form->Picture38);
     QCOMPARE(form->Picture40->printedLines().size(), 1);
-    QCOMPARE(form->giocatore, 2.0f);
+    QCOMPARE(form->match().giocatore, 2.0f);
     deal();
     QCOMPARE(enabledCells(), kCells - 6); // the new deal leaves them as they were
     // A carrot found before anyone takes a turn carries the old player's colour.
@@ -673,8 +673,8 @@ void MatchTest::lengthGuardsEmptyOverlongBoxes() {
     QFETCH(QString, after);
     deal();
     const int a = carrotCell(1), b = carrotCell(2);
-    form->somme[a] = 14; // two digits: the limit is 2
-    form->cifre[a] = 2;
+    form->match().somme[a] = 14; // two digits: the limit is 2
+    form->match().cifre[a] = 2;
     clickBox(form->Picture37);
     clickCell(a);
     clickBox(form->Picture38);

@@ -36,11 +36,11 @@ struct Table {
         QTest::keyClicks(QApplication::focusWidget(), keys);
         settle();
     }
-    int carrot(int j) const { return static_cast<int>(form.posizioni[j]); }
-    QString sum(int k) const { return game::numberText(form.somme[k]); }
+    int carrot(int j) const { return static_cast<int>(form.match().posizioni[j]); }
+    QString sum(int k) const { return game::numberText(form.match().somme[k]); }
     QString wrongSum(int k) const {
-        const int s = static_cast<int>(form.somme[k]);
-        return form.cifre[k] == 1 ? QString::number((s + 1) % 10)
+        const int s = static_cast<int>(form.match().somme[k]);
+        return form.match().cifre[k] == 1 ? QString::number((s + 1) % 10)
                                   : QString::number(s == 19 ? 18 : 19);
     }
 };
