@@ -22,10 +22,15 @@ struct PlayScreenSurroundings {
     bool ended = false;
 
     game::Form1::Surroundings operator()() {
-        return {.random = random, .players = players, .backToTitle = {}, .endProgram = [this] {
-                    ended = true;
-                    tk::endProgram();
-                }, .pictures = pictures};
+        return {.random = random,
+                .players = players,
+                .backToTitle = {},
+                .endProgram =
+                    [this] {
+                        ended = true;
+                        tk::endProgram();
+                    },
+                .pictures = pictures};
     }
 };
 

@@ -67,7 +67,7 @@ const PictureRow &row(PictureId id);
 const CursorRow &row(CursorId id);
 
 std::string_view pictureName(PictureId id);
-QSize pictureSize(PictureId id);   // natural size in pixels
+QSize pictureSize(PictureId id); // natural size in pixels
 bool isTransparent(PictureId id);
 // A photo, not a drawing: it has pixels of its own and is stretched as it
 // is painted rather than drawn afresh at each size.

@@ -18,9 +18,7 @@ QString resourcePath(std::string_view file) {
     return QStringLiteral(":/assets/") + QString::fromLatin1(file.data(), qsizetype(file.size()));
 }
 
-qreal renderRatio() {
-    return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
-}
+qreal renderRatio() { return qGuiApp ? qMax<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0; }
 
 QSize deviceSize(QSize logical, qreal ratio) {
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
@@ -47,8 +45,7 @@ QImage renderRaster(const QString &path, QSize logical, qreal ratio) {
     // quarter of the work), far cheaper than decoding whole and scaling after.
     QImageReader reader(path);
     const QSize target = deviceSize(logical, ratio);
-    if (reader.size() != target)
-        reader.setScaledSize(target);
+    if (reader.size() != target) reader.setScaledSize(target);
     QImage source = reader.read();
     if (source.size() != target)
         source = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

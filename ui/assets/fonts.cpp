@@ -84,15 +84,15 @@ QStringList loadBundledFonts() {
     QStringList families;
     const bool onlyBundled = showOnlyBundledFonts();
     for (std::string_view file : kFontFiles) {
-        const int fontId =
-            QFontDatabase::addApplicationFont(resourcePath(std::string("fonts/") + std::string(file)));
+        const int fontId = QFontDatabase::addApplicationFont(
+            resourcePath(std::string("fonts/") + std::string(file)));
         for (const QString &family : QFontDatabase::applicationFontFamilies(fontId)) {
-            if (!families.contains(family))
-                families.append(family);
+            if (!families.contains(family)) families.append(family);
         }
     }
     for (const FontAlias &alias : kFontAliases)
-        QFont::insertSubstitution(QString::fromLatin1(alias.layoutName), QString::fromLatin1(alias.bundledFamily));
+        QFont::insertSubstitution(QString::fromLatin1(alias.layoutName),
+                                  QString::fromLatin1(alias.bundledFamily));
     if (onlyBundled) {
         // Tool tips and whatever else takes the desktop's font would fall
         // back to the first bundled family, a typewriter face: they get the

@@ -57,8 +57,8 @@ struct RenderAhead {
     std::atomic<bool> stop{false};
     double zoom = 0; // what the workers draw, or drew
     std::vector<ShownPicture> shown;
-    std::size_t beforeFirstFrame = 0; // how many of `shown` the first frame needs
-    std::atomic<std::size_t> next{0}; // the first of `shown` no worker has taken
+    std::size_t beforeFirstFrame = 0;     // how many of `shown` the first frame needs
+    std::atomic<std::size_t> next{0};     // the first of `shown` no worker has taken
     std::atomic<std::size_t> nextKept{0}; // the same, for writing to the store
     std::atomic<int> stillKeeping{0};     // workers not yet done writing to the store
 
@@ -234,8 +234,9 @@ void Pictures::keepPicturesIn(const QString &folder, const QByteArray &build) {
     // anybody's: the pictures are drawn at every start instead.
     const bool usable = !folder.isEmpty() && tk::files::isOwnFolder(folder);
     if (!folder.isEmpty() && !usable)
-        qCWarning(lcAssets, "Tanabrilla keeps no pictures in %s: it is not a folder of this user's; "
-                            "they are drawn at every start.",
+        qCWarning(lcAssets,
+                  "Tanabrilla keeps no pictures in %s: it is not a folder of this user's; "
+                  "they are drawn at every start.",
                   qUtf8Printable(QDir::toNativeSeparators(folder)));
     const std::lock_guard guard(m->storeLock);
     m->store = usable ? PictureStore(folder, build) : PictureStore();
@@ -331,7 +332,8 @@ void Pictures::firstFrameIsOut() {
 
 tk::PicturePtr Pictures::loadPicture(PictureId id) {
     return std::make_shared<const tk::Picture>(
-        pictureSize(id), [id, state = m.get()](QSize device) { return state->renderedImage(id, device); },
+        pictureSize(id),
+        [id, state = m.get()](QSize device) { return state->renderedImage(id, device); },
         isPhoto(id));
 }
 
