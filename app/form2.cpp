@@ -14,7 +14,7 @@
 namespace app {
 
 Form2::Form2(Screens &screens) : m_screens(screens) {
-    ui::build(*this, ui::form2Layout());
+    ui::build(*this, ui::form2Layout(), screens.pictures());
 
     Label1 = control<tk::Label>(QStringLiteral("Label1"));
     Label2 = control<tk::Label>(QStringLiteral("Label2"));

@@ -11,7 +11,7 @@
 namespace app {
 
 Form3::Form3(Screens &screens) : m_screens(screens) {
-    ui::build(*this, ui::form3Layout());
+    ui::build(*this, ui::form3Layout(), screens.pictures());
 
     Command2 = control<tk::PushButton>(QStringLiteral("Command2"));
     Image7 = control<tk::Image>(QStringLiteral("Image7"));

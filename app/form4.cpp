@@ -12,7 +12,7 @@
 namespace app {
 
 Form4::Form4(Screens &screens) : m_screens(screens) {
-    ui::build(*this, ui::form4Layout());
+    ui::build(*this, ui::form4Layout(), screens.pictures());
 
     Label1 = control<tk::Label>(QStringLiteral("Label1"));
     Label2 = control<tk::Label>(QStringLiteral("Label2"));

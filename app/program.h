@@ -6,6 +6,7 @@
 #include "app/screens.h"
 #include "music/engine.h"
 #include "music/player.h"
+#include "ui/assets/pictures.h"
 
 #include <QSettings>
 
@@ -28,15 +29,17 @@ public:
 
 private:
     // In this order: the engine outlives the players of every screen; the
-    // assets and fonts are ready before the first control is made.
+    // pictures outlive every screen that shows them, and they and the fonts
+    // are ready before the first control is made.
     music::Engine m_sound;
+    assets::Pictures m_pictures;
     bool m_initialised;
     QSettings m_settings; // the window's last state, per user
     QSettings m_school;   // the machine's defaults and locks
     Preferences m_preferences;
     MusicSwitch m_music; // before the first tune plays
     music::Players m_players{&m_sound};
-    Screens m_screens{m_players};
+    Screens m_screens{m_players, m_pictures};
 };
 
 } // namespace app

@@ -17,7 +17,8 @@ template <class F> F *loadedOrNull(const QPointer<F> &screen) {
 
 } // namespace
 
-Screens::Screens(music::Players &players) : m_players(players) {}
+Screens::Screens(music::Players &players, assets::Pictures &pictures)
+    : m_players(players), m_pictures(pictures) {}
 
 Screens::~Screens() {
     delete m_form1.data();
@@ -31,7 +32,8 @@ game::Form1 *Screens::form1() {
     m_form1 = new game::Form1({.random = m_random,
                                .players = m_players,
                                .backToTitle = [this] { indietro(); },
-                               .endProgram = [this] { endProgram(); }});
+                               .endProgram = [this] { endProgram(); },
+                               .pictures = m_pictures});
     m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
     return m_form1;

@@ -8,6 +8,9 @@
 namespace game {
 class Form1;
 }
+namespace assets {
+class Pictures;
+}
 namespace music {
 class Players;
 }
@@ -29,8 +32,9 @@ enum class Screen { Form1, Form2, Form3, Form4 };
 // gone. Handlers that move between screens go through here.
 class Screens {
 public:
-    // The screens' tune players are among `players`, which outlives them.
-    explicit Screens(music::Players &players);
+    // The screens' tune players are among `players`, and their pictures come
+    // from `pictures`; both outlive them.
+    Screens(music::Players &players, assets::Pictures &pictures);
     Screens(const Screens &) = delete;
     Screens &operator=(const Screens &) = delete;
     // Destroys the screens still loaded without running any of their steps:
@@ -55,6 +59,8 @@ public:
 
     // What every tune player of every screen shares.
     music::Players &players() { return m_players; }
+    // What draws every screen's pictures and cursors.
+    assets::Pictures &pictures() { return m_pictures; }
 
     // "INDIETRO" on the play screen: back to the title screen and its tune.
     void indietro();
@@ -72,6 +78,7 @@ private:
     bool anyLoaded() const;
 
     music::Players &m_players;
+    assets::Pictures &m_pictures;
     // Declared first, so it outlives every screen it shows.
     tk::Stage m_stage;
     QPointer<game::Form1> m_form1;

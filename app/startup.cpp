@@ -7,10 +7,10 @@
 
 namespace app {
 
-void initialise() { warmup::beforeTheWindow(); }
+void initialise(assets::Pictures &pictures) { warmup::beforeTheWindow(pictures); }
 
 void startUp(Screens &screens, const CommandLine &commandLine, Preferences *preferences) {
-    warmup::aroundTheFirstFrame(screens.stage(), screens.players().engine());
+    warmup::aroundTheFirstFrame(screens.stage(), screens.players().engine(), screens.pictures());
     if (!preferences) {
         screens.startUp({.fullScreen = commandLine.fullScreen, .scale = commandLine.scale});
         return;

@@ -5,11 +5,12 @@
 // 2. The Program makes the sound engine, which loads nothing yet: loading
 //    FluidSynth and a SoundFont while the window is built would hold the
 //    window up.
-// 3. initialise() calls beforeTheWindow(): the workers begin on the title
-//    screen's pictures at the usual zoom, from the pictures kept by the last
-//    start of this build where there are any, else from those the package
-//    brings, while this thread registers the resources and loads the bundled
-//    fonts.
+// 3. initialise() calls beforeTheWindow() with the Program's pictures
+//    service (ui/assets/pictures.h), which the screens then draw from: its
+//    workers begin on the title screen's pictures at the usual zoom, from
+//    the pictures kept by the last start of this build where there are any,
+//    else from those the package brings, while this thread registers the
+//    resources and loads the bundled fonts.
 // 4. startUp() calls aroundTheFirstFrame() and then opens the window. The
 //    stage tells the zoom it opens at (drawAhead(): nothing new if it is the
 //    usual one), the title screen is built and painted; its paint takes each
@@ -29,6 +30,8 @@
 #include "toolkit/stage.h"
 #include "ui/assets/catalogue.h"
 #include "ui/assets/digest.h"
+#include "ui/assets/icon.h"
+#include "ui/assets/pictures.h"
 #include "ui/layout.h"
 
 #include <QApplication>
@@ -48,9 +51,9 @@ constexpr std::chrono::milliseconds kLongestWaitForTheFirstFrame{500};
 
 // Every picture as the screens show it at `zoom`, the title screen's, which
 // the first frame needs, first.
-void drawAhead(double zoom) {
+void drawAhead(assets::Pictures &pictures, double zoom) {
     const std::size_t title = ui::picturesShown(ui::form2Layout(), zoom).size();
-    assets::drawAheadAt(zoom, picturesShownAt(zoom), title);
+    pictures.drawAheadAt(zoom, picturesShownAt(zoom), title);
 }
 
 // Where the package puts its pictures, from the program's own folder.
@@ -63,8 +66,8 @@ QString shippedPictures() {
 #endif
 }
 
-void afterTheFirstFrame(music::Engine *engine) {
-    assets::firstFrameIsOut();
+void afterTheFirstFrame(music::Engine *engine, assets::Pictures &pictures) {
+    pictures.firstFrameIsOut();
     if (engine) engine->beginLoading();
     // Drawn in four sizes, which the first frame can do without.
     QApplication::setWindowIcon(assets::programIcon());
@@ -88,27 +91,27 @@ std::vector<assets::ShownPicture> picturesShownAt(double zoom) {
     return shown;
 }
 
-void beforeTheWindow() {
+void beforeTheWindow(assets::Pictures &pictures) {
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     // Lets the desktop match the running windows to the installed menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty()) assets::keepPicturesIn(cache + QStringLiteral("/pictures"), picturesBuild());
-    assets::readShippedPicturesFrom(shippedPictures(), picturesBuild());
+    if (!cache.isEmpty()) pictures.keepPicturesIn(cache + QStringLiteral("/pictures"), picturesBuild());
+    pictures.readShippedPicturesFrom(shippedPictures(), picturesBuild());
     // First, so that the workers draw while this thread loads the fonts; at
     // the usual zoom, before the window knows its own: most windows open at
     // it.
-    drawAhead(1.0);
-    assets::initialise();
+    drawAhead(pictures, 1.0);
+    pictures.setUp();
 }
 
-void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine) {
-    stage.onZoom = drawAhead;
+void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine, assets::Pictures &pictures) {
+    stage.onZoom = [&pictures](double zoom) { drawAhead(pictures, zoom); };
     // A window that never gets drawn (opened on a desktop out of sight) gets
     // it all the same.
-    const auto once = [done = std::make_shared<bool>(false), engine] {
-        if (!std::exchange(*done, true)) afterTheFirstFrame(engine);
+    const auto once = [done = std::make_shared<bool>(false), engine, &pictures] {
+        if (!std::exchange(*done, true)) afterTheFirstFrame(engine, pictures);
     };
     stage.onFirstFrame = once;
     QTimer::singleShot(kLongestWaitForTheFirstFrame, &stage, once);

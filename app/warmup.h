@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace assets {
+class Pictures;
+}
 namespace music {
 class Engine;
 }
@@ -19,12 +22,12 @@ namespace app::warmup {
 
 // Before the first window: what every screen needs (fonts, resources) and
 // the title screen's pictures at the usual zoom, begun on the other cores.
-void beforeTheWindow();
+void beforeTheWindow(assets::Pictures &pictures);
 
 // Hooks into the stage before it opens: pictures drawn ahead at each zoom the
 // window jumps to, and the rest of the work once its first frame is out, the
 // loading of the engine's synthesizer (if there is one) among it.
-void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine);
+void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine, assets::Pictures &pictures);
 
 // What marks a kept picture as drawn by this build.
 QByteArray picturesBuild();

@@ -7,6 +7,7 @@
 #include "music/player.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
+#include "ui/assets/pictures.h"
 
 #include <QApplication>
 
@@ -32,10 +33,18 @@ void BM_DrawCarrotCells(benchmark::State &state) {
     drawBenchmark(state, 6, game::kCarrotCells);
 }
 
+// What the screens draw from, made once for every benchmark, as the program
+// makes one for every screen.
+assets::Pictures *g_pictures = nullptr;
+
 void BM_CaroteHandler(benchmark::State &state) {
     tk::Random random;
     music::Players players; // silent: no engine
-    game::Form1 form({.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
+    game::Form1 form({.random = random,
+                      .players = players,
+                      .backToTitle = {},
+                      .endProgram = {},
+                      .pictures = *g_pictures});
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -56,7 +65,9 @@ BENCHMARK(BM_CaroteHandler)->Repetitions(10)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    app::initialise();
+    assets::Pictures pictures;
+    g_pictures = &pictures;
+    app::initialise(pictures);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -29,6 +29,7 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
 #include "toolkit/stage.h"
+#include "ui/assets/pictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,7 +103,8 @@ void after(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, st
 
 class Probe {
 public:
-    explicit Probe(QString scenario) : m_scenario(std::move(scenario)) {
+    Probe(QString scenario, assets::Pictures &pictures)
+        : m_scenario(std::move(scenario)), m_screens(m_players, pictures) {
         // The screens are shown inside one window: a paint counts when it is
         // of the screen watched or of one of its controls. While none is
         // watched, the play screen is, from the moment it comes into being:
@@ -429,7 +431,7 @@ private:
 
     QString m_scenario;
     music::Players m_players{music::testing::currentEngine()};
-    app::Screens m_screens{m_players};
+    app::Screens m_screens;
     bench::PaintWatch *m_watch = nullptr;
     QWidget *m_target = nullptr;
     std::function<void(long long)> m_onPaint;
@@ -445,8 +447,9 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
     music::testing::watchOutput(&listen);
     music::Engine sound(music::Engine::Output::Device, {}, music::Engine::Start::Later);
-    app::initialise();
-    Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"));
+    assets::Pictures pictures;
+    app::initialise(pictures);
+    Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"), pictures);
     probe.start();
     return QApplication::exec();
 }

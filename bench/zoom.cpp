@@ -21,6 +21,7 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/stage.h"
+#include "ui/assets/pictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,9 +120,9 @@ void clickTitle(app::Screens &screens) {
 // Title, instructions, play screen, back to the title, the info screen and
 // back: every screen shown once, in a window of the designed size or full
 // screen; then the process's resident memory.
-int tour(bool fullScreen) {
+int tour(bool fullScreen, assets::Pictures &pictures) {
     music::Players players; // silent: no engine
-    app::Screens screens(players);
+    app::Screens screens(players, pictures);
     app::startUp(screens, {.fullScreen = fullScreen, .scale = 1.0});
     if (!QTest::qWaitForWindowExposed(&screens.stage())) return 1;
     settle(500);
@@ -161,9 +162,10 @@ long reportedKb(const QString &program, const QStringList &arguments) {
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
-    app::initialise();
+    assets::Pictures pictures;
+    app::initialise(pictures);
     if (argc > 1 && qstrcmp(argv[1], "tour") == 0)
-        return tour(argc > 2 && qstrcmp(argv[2], "fullscreen") == 0);
+        return tour(argc > 2 && qstrcmp(argv[2], "fullscreen") == 0, pictures);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     PaintWatch watch;
 
@@ -184,7 +186,7 @@ int main(int argc, char *argv[]) {
     std::vector<double> f11, floorF11, firstSwitch, laterSwitch;
     music::Players players; // silent: no engine
     for (int run = 0; run < runs; ++run) {
-        app::Screens screens(players);
+        app::Screens screens(players, pictures);
         app::startUp(screens, {.scale = 1.0});
         tk::Stage &stage = screens.stage();
         if (!QTest::qWaitForWindowExposed(&stage)) return 1;

@@ -34,7 +34,7 @@ music::Player *makePlayer(music::Players &players, QObject *owner, const char *t
 
 Form1::Form1(Surroundings surroundings, QWidget *parent)
     : tk::Form(parent), m_surroundings(std::move(surroundings)) {
-    ui::build(*this, ui::form1Layout());
+    ui::build(*this, ui::form1Layout(), m_surroundings.pictures);
 
     Command1 = control<tk::PushButton>(QStringLiteral("Command1"));
     Command2 = control<tk::PushButton>(QStringLiteral("Command2"));

@@ -21,6 +21,9 @@ namespace music {
 class Player;
 class Players;
 }
+namespace assets {
+class Pictures;
+}
 
 namespace game {
 
@@ -38,6 +41,7 @@ public:
         music::Players &players;
         std::function<void()> backToTitle;
         std::function<void()> endProgram;
+        assets::Pictures &pictures; // what its pictures and cursors are drawn by
     };
     explicit Form1(Surroundings surroundings, QWidget *parent = nullptr);
     ~Form1() override;

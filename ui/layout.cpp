@@ -9,6 +9,7 @@
 #include "toolkit/pushbutton.h"
 #include "toolkit/shape.h"
 #include "toolkit/units.h"
+#include "ui/assets/pictures.h"
 
 #include <QPainter>
 
@@ -39,11 +40,11 @@ private:
     tk::PicturePtr m_icon;
 };
 
-QWidget *create(const ControlRow &row, tk::Form &form) {
+QWidget *create(const ControlRow &row, tk::Form &form, assets::Pictures &pictures) {
     switch (row.kind) {
     case Kind::Picture: {
         auto *image = new tk::Image(&form);
-        if (row.picture) image->setPicture(assets::loadPicture(*row.picture));
+        if (row.picture) image->setPicture(pictures.loadPicture(*row.picture));
         image->setStretch(row.stretch);
         image->setFramed(row.framed);
         return image;
@@ -89,14 +90,15 @@ QWidget *create(const ControlRow &row, tk::Form &form) {
         return box;
     }
     case Kind::ObjectBox:
-        return new DocumentIcon(row.picture ? assets::loadPicture(*row.picture) : nullptr, &form);
+        return new DocumentIcon(row.picture ? pictures.loadPicture(*row.picture) : nullptr, &form);
     }
     return nullptr;
 }
 
 // What the row says of its control besides its kind, with the cursor and the
 // spoken words it names looked up.
-tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &spoken) {
+tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &spoken,
+                        assets::Pictures &pictures) {
     tk::ControlSetup setup{.placement = {.twips = QRect(row.left, row.top, row.width, row.height),
                                          .font = row.font,
                                          .cursor = {}},
@@ -104,8 +106,8 @@ tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &sp
                            .enabled = row.enabled,
                            .visible = row.visible};
     if (row.cursor)
-        setup.placement.cursor = [id = *row.cursor](double zoom) {
-            return assets::cursor(id, zoom);
+        setup.placement.cursor = [id = *row.cursor, &pictures](double zoom) {
+            return pictures.cursor(id, zoom);
         };
     const auto said = std::find_if(spoken.begin(), spoken.end(),
                                    [&](const SpokenRow &s) { return s.control == row.name; });
@@ -157,10 +159,12 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 
 std::vector<assets::ShownPicture> picturesShown(const ScreenLayout &layout, double zoom) {
     std::vector<assets::ShownPicture> shown;
-    if (layout.backPicture)
-        shown.push_back({*layout.backPicture,
-                         tk::Form::backPictureDrawnSize(*assets::loadPicture(*layout.backPicture),
-                                                        zoom)});
+    if (layout.backPicture) {
+        // Only its size and kind count here: nothing draws it.
+        const tk::Picture back(assets::pictureSize(*layout.backPicture), {},
+                               assets::isPhoto(*layout.backPicture));
+        shown.push_back({*layout.backPicture, tk::Form::backPictureDrawnSize(back, zoom)});
+    }
     for (const ControlRow &row : std::views::reverse(layout.controls)) {
         if (row.kind != Kind::Picture || !row.picture) continue;
         const QSize control =
@@ -172,18 +176,18 @@ std::vector<assets::ShownPicture> picturesShown(const ScreenLayout &layout, doub
     return shown;
 }
 
-void build(tk::Form &form, const ScreenLayout &layout) {
+void build(tk::Form &form, const ScreenLayout &layout, assets::Pictures &pictures) {
     tk::installAccessibility();
     form.setCaption(layout.caption);
     form.setClientSizeTwips(layout.width, layout.height);
     form.setBackColor(tk::bgr(layout.back));
-    if (layout.backPicture) form.setBackPicture(assets::loadPicture(*layout.backPicture));
+    if (layout.backPicture) form.setBackPicture(pictures.loadPicture(*layout.backPicture));
 
     std::vector<std::pair<const ControlRow *, QWidget *>> made;
     made.reserve(layout.controls.size());
     for (const ControlRow &row : layout.controls) {
-        QWidget *w = create(row, form);
-        form.addControl(row.name, w, setupOf(row, layout.spoken));
+        QWidget *w = create(row, form, pictures);
+        form.addControl(row.name, w, setupOf(row, layout.spoken, pictures));
         made.emplace_back(&row, w);
     }
 

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+namespace assets {
+class Pictures;
+}
+
 namespace ui {
 
 enum class Kind {
@@ -101,8 +105,9 @@ ControlRow pictureButton(const char *name, assets::PictureId id, int left, int t
 
 // Creates every control of the layout on the form, stacks them, orders the
 // Tab key through them, names them for a screen reader and puts the focus on
-// the first control that takes it.
-void build(tk::Form &form, const ScreenLayout &layout);
+// the first control that takes it. The pictures and cursors come from
+// `pictures`, which outlives the form.
+void build(tk::Form &form, const ScreenLayout &layout, assets::Pictures &pictures);
 
 // Every picture a screen shows, at the size it shows it when zoomed by
 // `zoom`, in the order they are painted: the background, then the controls

@@ -3,7 +3,7 @@
 // starts as fast as one that keeps its pictures.
 //   tanabrilla_ship_pictures FOLDER
 #include "app/warmup.h"
-#include "ui/assets/catalogue.h"
+#include "ui/assets/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,11 +20,12 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_SCALE_FACTOR");
     QGuiApplication application(argc, argv);
-    assets::initialise();
+    assets::Pictures pictures;
+    pictures.setUp();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir(folder).removeRecursively();
-    assets::keepPicturesIn(folder, app::warmup::picturesBuild());
-    const int kept = assets::keepEveryPicture(1.0, app::warmup::picturesShownAt(1.0));
+    pictures.keepPicturesIn(folder, app::warmup::picturesBuild());
+    const int kept = pictures.keepEveryPicture(1.0, app::warmup::picturesShownAt(1.0));
     std::printf("%d pictures in %s\n", kept, argv[1]);
     return kept > 0 ? 0 : 1;
 }

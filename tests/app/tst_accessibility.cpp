@@ -11,6 +11,7 @@
 #include "toolkit/control.h"
 #include "toolkit/gridcursor.h"
 #include "toolkit/stage.h"
+#include "ui/assets/pictures.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
@@ -53,14 +54,15 @@ private:
     void step(const QString &action); // one move of the match, by a short name
     int carrot() const { return int(form1->match().posizioni[1]); }
 
+    assets::Pictures pictures;
     music::Players players; // silent: no engine
     app::Screens *screens = nullptr;
     game::Form1 *form1 = nullptr;
 };
 
-void AccessibilityTest::initTestCase() { app::initialise(); }
+void AccessibilityTest::initTestCase() { app::initialise(pictures); }
 
-void AccessibilityTest::init() { screens = new app::Screens(players); }
+void AccessibilityTest::init() { screens = new app::Screens(players, pictures); }
 
 void AccessibilityTest::cleanup() {
     delete screens;

@@ -9,6 +9,7 @@
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/shape.h"
+#include "ui/assets/pictures.h"
 
 #include <QRandomGenerator>
 
@@ -62,7 +63,7 @@ class MonkeyTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void monkey_data();
     void monkey();
 
@@ -73,6 +74,7 @@ private:
     void expectTurnStartAt(const game::Form1 &board, const QWidget *target);
     QString checkInvariants();
 
+    assets::Pictures pictures;
     music::Players players; // silent: no engine
 
     std::unique_ptr<app::Screens> screens;
@@ -99,7 +101,7 @@ void MonkeyTest::start() {
     screens.reset();
     settle();
     ++reach.starts;
-    screens = std::make_unique<app::Screens>(players);
+    screens = std::make_unique<app::Screens>(players, pictures);
     // Run once more by CTest on a zoomed window, where every place and hit
     // area is rounded from a fractional factor.
     std::optional<double> zoom;

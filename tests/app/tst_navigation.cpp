@@ -6,6 +6,7 @@
 #include "music/testing.h"
 #include "toolkit/captionframe.h"
 #include "toolkit/form.h"
+#include "ui/assets/pictures.h"
 
 #include <QPointer>
 
@@ -95,13 +96,14 @@ private:
     // positions read back are exact.
     music::Engine engine{music::Engine::Output::Offline};
     music::Players players{&engine};
+    assets::Pictures pictures;
     std::unique_ptr<app::Screens> screens;
 };
 
-void NavigationTest::initTestCase() { app::initialise(); }
+void NavigationTest::initTestCase() { app::initialise(pictures); }
 
 void NavigationTest::init() {
-    screens = std::make_unique<app::Screens>(players);
+    screens = std::make_unique<app::Screens>(players, pictures);
     app::startUp(*screens);
     QVERIFY(title());
     QVERIFY(testsupport::waitActive(title()));

@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "toolkit/stage.h"
+#include "ui/assets/pictures.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -49,7 +50,7 @@ class PreferencesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void init();
     void cleanup();
 
@@ -76,6 +77,7 @@ private slots:
     void aTakenLockHoldsNoKey();
 
 private:
+    assets::Pictures pictures;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QSettings> user, school;
 };
@@ -291,7 +293,7 @@ void PreferencesTest::aLockedFullScreenStaysAsGiven() {
     write(*school, {{"stage/fullScreen", fullScreen ? "true" : "false"}, {"lock/fullScreen", "true"}});
     app::Preferences preferences(*user, *school);
     music::Players players; // silent: no engine
-    app::Screens screens(players);
+    app::Screens screens(players, pictures);
     app::startUp(screens, {.fullScreen = true, .scale = {}}, &preferences);
     tk::Stage &stage = screens.stage();
     QVERIFY(QTest::qWaitForWindowExposed(&stage));
@@ -328,7 +330,7 @@ void PreferencesTest::aOneOffStartLeavesNothingBehind() {
     {
         app::Preferences preferences(*user, *school);
         music::Players players; // silent: no engine
-        app::Screens screens(players);
+        app::Screens screens(players, pictures);
         app::CommandLine commandLine{.fullScreen = fullScreen, .scale = {}};
         if (scale > 0) commandLine.scale = scale;
         app::startUp(screens, commandLine, &preferences);

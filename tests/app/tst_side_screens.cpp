@@ -6,6 +6,7 @@
 #include "toolkit/form.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
+#include "ui/assets/pictures.h"
 #include "ui/distributor.h"
 #include "ui/layout.h"
 
@@ -24,7 +25,7 @@ class SideScreensTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void init();
     void cleanup();
 
@@ -53,6 +54,7 @@ private slots:
 private:
     tk::Form *open(Screen which);
     QList<QImage> statesOf(Screen which, tk::Form *form, QStringList &wrong);
+    assets::Pictures pictures;
     music::Players players; // silent: no engine
     std::unique_ptr<app::Screens> screens;
 };
@@ -92,7 +94,7 @@ QString textOf(tk::Form *form, const QString &control, const QString &property) 
 
 } // namespace
 
-void SideScreensTest::init() { screens = std::make_unique<app::Screens>(players); }
+void SideScreensTest::init() { screens = std::make_unique<app::Screens>(players, pictures); }
 
 void SideScreensTest::cleanup() {
     screens.reset();
@@ -266,7 +268,7 @@ void SideScreensTest::clickableControlsShowTheHand() {
     QWidget *w = form->controlNamed(control);
     QVERIFY2(w, qPrintable(control));
     const QCursor cursor = w->cursor();
-    const QCursor mano = assets::cursor(assets::CursorId::cursoreMano);
+    const QCursor mano = pictures.cursor(assets::CursorId::cursoreMano);
     if (hand) {
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
         QCOMPARE(cursor.hotSpot(), mano.hotSpot());
@@ -614,7 +616,7 @@ void SideScreensTest::desktopThemesReachNothingTheScreensDraw() {
     const QList<QImage> changedWhileShown = statesOf(which, screens->ifLoaded(which), wrong);
     QVERIFY2(wrong.isEmpty(), qPrintable("theme changed while shown: " + wrong.join("; ")));
 
-    screens = std::make_unique<app::Screens>(players);
+    screens = std::make_unique<app::Screens>(players, pictures);
     settle();
     const QList<QImage> setBefore = statesOf(which, open(which), wrong);
     QVERIFY2(wrong.isEmpty(), qPrintable("theme set before: " + wrong.join("; ")));

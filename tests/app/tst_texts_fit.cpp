@@ -2,6 +2,7 @@
 // the program carries: one-line labels on one line, nothing cut off.
 #include "app/startup.h"
 #include "toolkit/units.h"
+#include "ui/assets/pictures.h"
 #include "ui/layout.h"
 
 #include <QFontMetrics>
@@ -13,9 +14,12 @@ class TextsFitTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void textFitsItsPlace_data();
     void textFitsItsPlace();
+
+private:
+    assets::Pictures pictures;
 };
 
 void TextsFitTest::textFitsItsPlace_data() {

@@ -11,6 +11,7 @@
 #include "toolkit/label.h"
 #include "toolkit/shape.h"
 #include "toolkit/stage.h"
+#include "ui/assets/pictures.h"
 #include "ui/layout.h"
 
 #include <QFileInfo>
@@ -104,7 +105,7 @@ class ZoomTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void init();
     void cleanup();
 
@@ -143,6 +144,7 @@ private:
     void start(bool fullScreen, std::optional<double> scale, app::Preferences *preferences = nullptr);
     void tap(tk::Form *form, QPoint point);
 
+    assets::Pictures pictures;
     music::Players players; // silent: no engine
 
     std::unique_ptr<app::Screens> screens;
@@ -150,7 +152,7 @@ private:
 };
 
 void ZoomTest::init() {
-    screens = std::make_unique<app::Screens>(players);
+    screens = std::make_unique<app::Screens>(players, pictures);
     if (!touchScreen) touchScreen = QTest::createTouchDevice();
 }
 
@@ -423,7 +425,7 @@ void ZoomTest::lastWindowStateIsRememberedForTheNextRun() {
         screens.reset();
         settle();
     }
-    screens = std::make_unique<app::Screens>(players);
+    screens = std::make_unique<app::Screens>(players, pictures);
     QSettings settings(file, QSettings::IniFormat);
     app::Preferences preferences(settings, school);
     start(false, std::nullopt, &preferences);

@@ -1,4 +1,6 @@
 #include "ui/assets/catalogue.h"
+#include "ui/assets/icon.h"
+#include "ui/assets/pictures.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -49,7 +51,7 @@ class TestAssets : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { assets::initialise(); }
+    void initTestCase() { service.setUp(); }
 
     void pictures_data() {
         QTest::addColumn<PictureId>("id");
@@ -90,7 +92,7 @@ private slots:
         QCOMPARE(assets::pictureSize(id), size);
         QCOMPARE(assets::isTransparent(id), transparent);
 
-        const tk::PicturePtr picture = assets::loadPicture(id);
+        const tk::PicturePtr picture = service.loadPicture(id);
         QVERIFY(picture);
         QCOMPARE(picture->size(), size);
         const qreal ratio = qGuiApp->devicePixelRatio();
@@ -124,8 +126,8 @@ private slots:
     void mirrorPairs() {
         QFETCH(PictureId, original);
         QFETCH(PictureId, mirror);
-        const QImage a = pixelsOf(assets::loadPicture(original)->pixmap());
-        const QImage b = pixelsOf(assets::loadPicture(mirror)->pixmap());
+        const QImage a = pixelsOf(service.loadPicture(original)->pixmap());
+        const QImage b = pixelsOf(service.loadPicture(mirror)->pixmap());
         QVERIFY(a != b);
         QVERIFY(a.mirrored(true, false) == b);
     }
@@ -134,8 +136,8 @@ private slots:
     // must still be six pictures.
     void everyLoadIsAFreshInstance() {
         for (PictureId id : {PictureId::germoglio, PictureId::carotaGrande}) {
-            const tk::PicturePtr first = assets::loadPicture(id);
-            const tk::PicturePtr second = assets::loadPicture(id);
+            const tk::PicturePtr first = service.loadPicture(id);
+            const tk::PicturePtr second = service.loadPicture(id);
             QVERIFY(first != second);
             QCOMPARE(first->size(), second->size());
         }
@@ -155,7 +157,7 @@ private slots:
         QFETCH(CursorId, id);
         QFETCH(QPoint, hotSpot);
         QCOMPARE(QString::fromLatin1(assets::cursorName(id).data(), qsizetype(assets::cursorName(id).size())), QString::fromLatin1(QTest::currentDataTag()));
-        const QCursor c = assets::cursor(id);
+        const QCursor c = service.cursor(id);
         QCOMPARE(c.shape(), Qt::BitmapCursor);
         QCOMPARE(c.hotSpot(), hotSpot);
         QCOMPARE(c.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
@@ -195,7 +197,7 @@ private slots:
     void picturesAreDrawnAtTheSizeShown() {
         QFETCH(PictureId, id);
         QFETCH(double, zoom);
-        const tk::PicturePtr picture = assets::loadPicture(id);
+        const tk::PicturePtr picture = service.loadPicture(id);
         const QSize shown = (QSizeF(picture->size()) * zoom).toSize();
         const QImage drawn = picture->imageAt(shown, 1.0).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(drawn.size(), shown);
@@ -240,7 +242,7 @@ private slots:
         QFETCH(QString, layoutName);
         QFETCH(bool, bold);
         QFETCH(QString, family);
-        QVERIFY2(assets::bundledFontFamilies().contains(family), qPrintable(assets::bundledFontFamilies().join(u',')));
+        QVERIFY2(service.bundledFontFamilies().contains(family), qPrintable(service.bundledFontFamilies().join(u',')));
         QFont font(layoutName);
         font.setBold(bold);
         font.setPointSizeF(12);
@@ -260,7 +262,7 @@ private slots:
         const QStringList families = QFontDatabase::families();
         QVERIFY(!families.isEmpty());
         for (const QString &family : families)
-            QVERIFY2(assets::bundledFontFamilies().contains(family) || generic.contains(family),
+            QVERIFY2(service.bundledFontFamilies().contains(family) || generic.contains(family),
                      qPrintable(family));
         QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Tahoma"));
 #else
@@ -291,6 +293,9 @@ private slots:
         const int regular = ink(false), bold = ink(true);
         QVERIFY2(bold > regular * 13 / 10, qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
     }
+
+private:
+    assets::Pictures service; // what the screens draw from
 };
 
 QTEST_MAIN(TestAssets)

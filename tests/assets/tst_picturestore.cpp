@@ -1,6 +1,7 @@
 // The pictures kept between runs: what a later start reads back, and every
 // way in which it must draw the picture instead.
 #include "ui/assets/catalogue.h"
+#include "ui/assets/pictures.h"
 #include "ui/assets/picturestore.h"
 
 #include <QDir>
@@ -53,14 +54,14 @@ void rewrite(const QString &file, const std::function<void(QByteArray &)> &chang
 
 // A picture as the catalogue shows it, at a size that nothing else in this
 // process asks for, so that its own renderings in memory do not answer.
-QImage shownAt(PictureId id, QSize size) {
-    return assets::loadPicture(id)->imageAt(size, 1.0).convertToFormat(QImage::Format_ARGB32);
+QImage shownAt(assets::Pictures &pictures, PictureId id, QSize size) {
+    return pictures.loadPicture(id)->imageAt(size, 1.0).convertToFormat(QImage::Format_ARGB32);
 }
 
 // Renderings without any store: the pictures as they are drawn.
-QImage drawnAt(PictureId id, QSize size) {
-    assets::keepPicturesIn({}, {});
-    return shownAt(id, size);
+QImage drawnAt(assets::Pictures &pictures, PictureId id, QSize size) {
+    pictures.keepPicturesIn({}, {});
+    return shownAt(pictures, id, size);
 }
 
 } // namespace
@@ -72,9 +73,9 @@ private slots:
     void initTestCase() {
         // The store is handed its folder; nothing here may reach the user's.
         QVERIFY(!qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"));
-        assets::initialise();
+        pictures.setUp();
     }
-    void cleanup() { assets::keepPicturesIn({}, {}); }
+    void cleanup() { pictures.keepPicturesIn({}, {}); }
 
     void keptPicturesReadBackAsTheyWere_data() {
         QTest::addColumn<int>("format");
@@ -325,12 +326,12 @@ private slots:
         QFETCH(QByteArray, readingBuild);
         QFETCH(bool, fromTheStore);
         QFETCH(QSize, size);
-        const QImage drawn = drawnAt(PictureId::camion, size);
+        const QImage drawn = drawnAt(pictures, PictureId::camion, size);
         QVERIFY(drawn.pixelColor(size.width() / 2, size.height() / 2) != QColor(Qt::red));
         // Pushed out of the catalogue's memory by other sizes, so that the
         // next request at `size` goes to the store.
         for (int other = 1; other <= 4; ++other)
-            shownAt(PictureId::camion, QSize(size.width(), 200 + other));
+            shownAt(pictures, PictureId::camion, QSize(size.width(), 200 + other));
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("pictures"));
         QImage painted(size, QImage::Format_ARGB32_Premultiplied);
@@ -338,9 +339,25 @@ private slots:
         const PictureStore writer(folder, "build 1");
         QVERIFY(writer.keep("camion", painted));
         spoil(writer.fileOf("camion", size));
-        assets::keepPicturesIn(folder, readingBuild);
-        const QImage shown = shownAt(PictureId::camion, size);
+        pictures.keepPicturesIn(folder, readingBuild);
+        const QImage shown = shownAt(pictures, PictureId::camion, size);
         QCOMPARE(shown, fromTheStore ? painted.convertToFormat(QImage::Format_ARGB32) : drawn);
+    }
+
+    // Each pictures service has renderings and a folder of its own: what one
+    // has read or drawn is not what another shows.
+    void eachServiceShowsItsOwnPictures() {
+        const QSize size(76, 39);
+        const QImage drawn = drawnAt(pictures, PictureId::camion, size);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::red);
+        QVERIFY(PictureStore(folder, "build 1").keep("camion", painted));
+        assets::Pictures other;
+        other.keepPicturesIn(folder, "build 1");
+        QCOMPARE(shownAt(other, PictureId::camion, size), painted.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(shownAt(pictures, PictureId::camion, size), drawn);
     }
 
     // The package's pictures: read where the user has kept none, checked as
@@ -362,8 +379,8 @@ private slots:
         QFETCH(Spoil, spoil);
         QFETCH(bool, fromTheShippedSet);
         QFETCH(QSize, size);
-        const QImage drawn = drawnAt(PictureId::camion, size);
-        for (int other = 1; other <= 4; ++other) shownAt(PictureId::camion, QSize(size.width(), 200 + other));
+        const QImage drawn = drawnAt(pictures, PictureId::camion, size);
+        for (int other = 1; other <= 4; ++other) shownAt(pictures, PictureId::camion, QSize(size.width(), 200 + other));
         QTemporaryDir dir;
         const QString shipped = dir.filePath(QStringLiteral("share/pictures"));
         const QString mine = dir.filePath(QStringLiteral("cache/pictures"));
@@ -373,10 +390,10 @@ private slots:
         QVERIFY(packager.keep("camion", painted));
         QVERIFY(QFile::setPermissions(shipped, QFileDevice::Permissions(0x7755)));
         spoil(packager.fileOf("camion", size));
-        assets::keepPicturesIn(mine, "build 1");
-        assets::readShippedPicturesFrom(shipped, "build 1");
-        const QImage shown = shownAt(PictureId::camion, size);
-        assets::readShippedPicturesFrom({}, {});
+        pictures.keepPicturesIn(mine, "build 1");
+        pictures.readShippedPicturesFrom(shipped, "build 1");
+        const QImage shown = shownAt(pictures, PictureId::camion, size);
+        pictures.readShippedPicturesFrom({}, {});
         QCOMPARE(shown, fromTheShippedSet ? painted.convertToFormat(QImage::Format_ARGB32) : drawn);
         // Never written for the user, nor changed.
         QVERIFY(PictureStore(mine, "build 1").load("camion", size, painted.format()).isNull());
@@ -396,16 +413,16 @@ private slots:
         painted.fill(Qt::red);
         QVERIFY(PictureStore(shipped, "build 1").keep("uccelloPalo", painted));
         QVERIFY(QFile::setPermissions(shipped, QFileDevice::Permissions(0x7755)));
-        assets::keepPicturesIn(mine, "build 1");
-        assets::readShippedPicturesFrom(shipped, "build 1");
+        pictures.keepPicturesIn(mine, "build 1");
+        pictures.readShippedPicturesFrom(shipped, "build 1");
         // In this order: by the time the second is kept the first would be.
-        assets::drawAheadAt(0.37, {{PictureId::uccelloPalo, brought}, {PictureId::uccelloPalo, notBrought}}, 2);
-        assets::firstFrameIsOut();
+        pictures.drawAheadAt(0.37, {{PictureId::uccelloPalo, brought}, {PictureId::uccelloPalo, notBrought}}, 2);
+        pictures.firstFrameIsOut();
         const PictureStore user(mine, "build 1");
         const auto format = QImage::Format_ARGB32_Premultiplied;
         QTRY_VERIFY_WITH_TIMEOUT(!user.load("uccelloPalo", notBrought, format).isNull(), 20000);
         QVERIFY(user.load("uccelloPalo", brought, format).isNull());
-        assets::readShippedPicturesFrom({}, {});
+        pictures.readShippedPicturesFrom({}, {});
     }
 
     // What the workers draw ahead at a zoom is kept once the first frame is
@@ -424,19 +441,24 @@ private slots:
             QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-9),
                                   QFileDevice::FileModificationTime));
         }
-        assets::keepPicturesIn(folder, "build 1");
+        pictures.keepPicturesIn(folder, "build 1");
         const double zoom = 0.61;
         const QSize natural = assets::pictureSize(PictureId::uccelloPalo);
         const QSize at(qRound(natural.width() * zoom), qRound(natural.height() * zoom));
-        assets::drawAheadAt(zoom, {{PictureId::uccelloPalo, at}}, 1);
-        assets::firstFrameIsOut();
+        pictures.drawAheadAt(zoom, {{PictureId::uccelloPalo, at}}, 1);
+        pictures.firstFrameIsOut();
         const PictureStore store(folder, "build 1");
         const auto format = QImage::Format_ARGB32_Premultiplied;
         QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", at, format).isNull(), 20000);
-        QCOMPARE(store.load("uccelloPalo", at, format).convertToFormat(QImage::Format_ARGB32),
-                 drawnAt(PictureId::uccelloPalo, at));
+        // Before drawnAt() takes the folder away from the workers: the last
+        // of them prunes it only once every picture is written.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(old), 20000);
+        QCOMPARE(store.load("uccelloPalo", at, format).convertToFormat(QImage::Format_ARGB32),
+                 drawnAt(pictures, PictureId::uccelloPalo, at));
     }
+
+private:
+    assets::Pictures pictures;
 };
 
 QTEST_MAIN(TestPictureStore)

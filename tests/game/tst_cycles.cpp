@@ -13,6 +13,7 @@
 #include "music/testing.h"
 #include "toolkit/box.h"
 #include "toolkit/pushbutton.h"
+#include "ui/assets/pictures.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -25,7 +26,7 @@ class CyclesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void loadsAndUnloadsLeaveNothingBehind();
     void dealsLeaveNothingBehind();
 
@@ -37,6 +38,7 @@ private:
     // Offline: the tunes sound only as far as a cycle renders them, so a
     // thousand cycles cost no thousand tunes' time.
     music::Engine engine{music::Engine::Output::Offline};
+    assets::Pictures pictures;
 };
 
 void CyclesTest::report(const char *what, qint64 before, qint64 after) {
@@ -54,7 +56,7 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
     if (!music::testing::waitUntilReady())
         SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
-    PlayScreenSurroundings surroundings(&engine);
+    PlayScreenSurroundings surroundings(pictures, &engine);
     auto cycle = [&surroundings] {
         QPointer<game::Form1> form = new game::Form1(surroundings());
         form->show();
@@ -91,7 +93,7 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
 }
 
 void CyclesTest::dealsLeaveNothingBehind() {
-    PlayScreenSurroundings surroundings(&engine);
+    PlayScreenSurroundings surroundings(pictures, &engine);
     game::Form1 form(surroundings());
     QVERIFY(showActive(&form));
     auto deal = [&] {

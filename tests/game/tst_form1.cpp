@@ -2,6 +2,7 @@
 #include "support/testsupport.h"
 
 #include "app/startup.h"
+#include "ui/assets/pictures.h"
 #include "game/deal.h"
 #include "game/form1.h"
 #include "music/player.h"
@@ -27,7 +28,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void init();
     void cleanup();
 
@@ -49,7 +50,8 @@ private slots:
 
 private:
     void deal(); // clicks "carote" as a player would
-    PlayScreenSurroundings surroundings;
+    assets::Pictures pictures;
+    PlayScreenSurroundings surroundings{pictures};
     QPointer<Form1> form;
 };
 

@@ -14,6 +14,7 @@
 #include "toolkit/box.h"
 #include "toolkit/image.h"
 #include "toolkit/pushbutton.h"
+#include "ui/assets/pictures.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -46,6 +47,9 @@ private slots:
     void initTestCase();
     void heldKeyIsNotJudgedUntilItComesUp_data();
     void heldKeyIsNotJudgedUntilItComesUp();
+
+private:
+    assets::Pictures pictures;
 };
 
 void HeldKeyTest::initTestCase() {
@@ -53,7 +57,7 @@ void HeldKeyTest::initTestCase() {
         QSKIP("needs a real X server (QT_QPA_PLATFORM=xcb)");
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         SKIP_OR_FAIL_UNDER_CI("needs xdotool");
-    app::initialise();
+    app::initialise(pictures);
 }
 
 void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp_data() {
@@ -63,7 +67,7 @@ void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp_data() {
 }
 
 void HeldKeyTest::heldKeyIsNotJudgedUntilItComesUp() {
-    PlayScreenSurroundings surroundings;
+    PlayScreenSurroundings surroundings(pictures);
     QPointer<Form1> form = new Form1(surroundings());
     QVERIFY(showActive(form));
     QTest::mouseClick(form->Command1, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include "app/startup.h"
+#include "ui/assets/pictures.h"
 #include "game/deal.h"
 #include "game/form1.h"
 #include "music/player.h"
@@ -35,7 +36,7 @@ class MatchTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::initialise(); }
+    void initTestCase() { app::initialise(pictures); }
     void init();
     void cleanup();
 
@@ -81,7 +82,8 @@ private:
     CellState state(int k) const;
     int enabledCells() const;
 
-    PlayScreenSurroundings surroundings;
+    assets::Pictures pictures;
+    PlayScreenSurroundings surroundings{pictures};
     QPointer<Form1> form;
 };
 

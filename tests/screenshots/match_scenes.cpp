@@ -47,10 +47,14 @@ struct Table {
 
 } // namespace
 
-void renderMatchScenes(const QString &dir) {
+void renderMatchScenes(const QString &dir, assets::Pictures &pictures) {
     tk::Random random;
     music::Players players; // silent: no engine
-    game::Form1 form({.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
+    game::Form1 form({.random = random,
+                      .players = players,
+                      .backToTitle = {},
+                      .endProgram = {},
+                      .pictures = pictures});
     form.showScreen();
     if (!QTest::qWaitForWindowActive(&form))
         return;

@@ -13,6 +13,7 @@
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
 #include "toolkit/random.h"
+#include "ui/assets/pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,14 +36,15 @@ int main(int argc, char *argv[]) {
     if (argc > 2)
         qputenv("QT_SCALE_FACTOR", argv[2]);
     QApplication application(argc, argv);
-    app::initialise();
+    assets::Pictures pictures;
+    app::initialise(pictures);
     g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_dir);
 
     tk::Random random;
     music::Players players; // silent: no engine
     auto *form1 = new game::Form1(
-        {.random = random, .players = players, .backToTitle = {}, .endProgram = {}});
+        {.random = random, .players = players, .backToTitle = {}, .endProgram = {}, .pictures = pictures});
     form1->showScreen();
     if (!QTest::qWaitForWindowExposed(form1))
         return 1;
@@ -50,10 +52,10 @@ int main(int argc, char *argv[]) {
     QTest::mouseClick(form1->Command1, Qt::LeftButton);
     save(form1, "form1-dealt");
     delete form1;
-    renderMatchScenes(g_dir);
+    renderMatchScenes(g_dir, pictures);
 
     // The side screens, reached the way a child reaches them.
-    app::Screens screens(players);
+    app::Screens screens(players, pictures);
     app::startUp(screens);
     app::Form2 *form2 = screens.form2();
     if (!QTest::qWaitForWindowExposed(form2))

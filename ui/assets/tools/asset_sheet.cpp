@@ -3,6 +3,8 @@
 // QT_SCALE_FACTOR. The screens themselves, from the real widgets, come from
 // tanabrilla-screenshots.
 #include "ui/assets/catalogue.h"
+#include "ui/assets/icon.h"
+#include "ui/assets/pictures.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -25,7 +27,8 @@ void checker(QPainter &p, const QRect &r) {
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    assets::initialise();
+    assets::Pictures pictures;
+    pictures.setUp();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s sheet.png\n", argv[0]);
         return 2;
@@ -60,11 +63,11 @@ int main(int argc, char **argv) {
         for (int i = 1; i < assets::kPictureCount; ++i) {
             const auto id = static_cast<assets::PictureId>(i);
             const auto name = assets::pictureName(id);
-            place(assets::loadPicture(id)->pixmap(), QString::fromLatin1(name.data(), qsizetype(name.size())));
+            place(pictures.loadPicture(id)->pixmap(), QString::fromLatin1(name.data(), qsizetype(name.size())));
         }
         for (int i = 0; i < assets::kCursorCount; ++i) {
             const auto id = static_cast<assets::CursorId>(i);
-            const QCursor c = assets::cursor(id);
+            const QCursor c = pictures.cursor(id);
             const auto name = assets::cursorName(id);
             const QImage device = c.pixmap().toImage();
             // Magnified, with the hot spot ringed in red.
