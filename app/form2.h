@@ -19,8 +19,8 @@ class Players;
 namespace app {
 
 // The title screen, the program's first window, with its looping tune. It
-// tells what was pressed; where that leads, and what then plays, is decided
-// by whoever made it.
+// tells what was pressed; where that leads, and what plays then, is the
+// screen flow's call.
 class Form2 : public tk::Form {
 public:
     struct Surroundings {

@@ -10,9 +10,9 @@ namespace {
 constexpr std::nullopt_t kProgramEnds = std::nullopt;
 
 // From the title screen a child goes anywhere; from the instructions only on
-// into the game or home; the info screen only back to the title. Whatever
-// leaves the title screen silences its tune, and whatever comes back to it
-// starts the tune again from its beginning.
+// into the game or home; from the info screen only back to the title. Every
+// way from the title screen to another silences its tune, and every way back
+// starts it again from its beginning.
 constexpr std::array kFlow{
     Move{Screen::Form2, Press::Avanti, Screen::Form1, Arrival::Replaces, Silenced::TitleStopped},
     Move{Screen::Form2, Press::Istruzioni, Screen::Form3, Arrival::Replaces, Silenced::TitleClosed},
@@ -20,9 +20,10 @@ constexpr std::array kFlow{
     Move{Screen::Form2, Press::TornaACasa, kProgramEnds},
     Move{Screen::Form3, Press::Gioca, Screen::Form1, Arrival::Replaces},
     Move{Screen::Form3, Press::TornaACasa, kProgramEnds},
-    Move{Screen::Form4, Press::Ok, Screen::Form2, Arrival::Uncovers, Silenced::None, true},
+    Move{Screen::Form4, Press::Ok, Screen::Form2, Arrival::Uncovers, Silenced::None,
+         Started::TitleFromItsBeginning},
     Move{Screen::Form1, Press::Indietro, Screen::Form2, Arrival::Replaces, Silenced::PlayClosed,
-         true},
+         Started::TitleFromItsBeginning},
     Move{Screen::Form1, Press::Esci, kProgramEnds},
 };
 

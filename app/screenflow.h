@@ -34,6 +34,11 @@ enum class Silenced {
     PlayClosed,   // the play screen's four players are released, in their order
 };
 
+// The tune that starts once the old tunes are silent: the title's starts
+// from its beginning, the same whether the title screen was still loaded or
+// is loaded by this very start.
+enum class Started { None, TitleFromItsBeginning };
+
 // One move between screens: the press on a screen, the screen that comes to
 // the front (none: the program ends), how it gets there, and the music.
 struct Move {
@@ -42,9 +47,7 @@ struct Move {
     std::optional<Screen> front;
     Arrival arrival = Arrival::Replaces;
     Silenced silenced = Silenced::None;
-    // The title tune from its beginning, once the screen left has gone from
-    // over it, or before the title screen is shown again.
-    bool titleTuneFromStart = false;
+    Started started = Started::None;
 };
 
 // The row of a press on a screen, null for a press that screen does not have.

@@ -123,7 +123,7 @@ void Screens::pressed(Screen from, Press press) {
     if (move->arrival == Arrival::Uncovers) form(to)->setInputEnabled(true);
     silence(move->silenced);
     if (move->arrival == Arrival::Uncovers) leaving->unload();
-    if (move->titleTuneFromStart) restartTitleTune();
+    if (move->started == Started::TitleFromItsBeginning) restartTitleTune();
     switch (move->arrival) {
     case Arrival::Replaces:
         form(to)->showScreen();

@@ -37,11 +37,11 @@ public:
     // by then the program has ended.
     ~Screens();
 
-    game::Form1 *form1(); // play screen
-    Form2 *form2();       // title screen
-    Form3 *form3();       // instructions
-    Form4 *form4();       // info screen
-    tk::Form *form(Screen which);
+    game::Form1 *form1();         // play screen
+    Form2 *form2();               // title screen
+    Form3 *form3();               // instructions
+    Form4 *form4();               // info screen
+    tk::Form *form(Screen which); // any of them, by its name
 
     // The screen if it is loaded, without loading it.
     tk::Form *ifLoaded(Screen which) const;
