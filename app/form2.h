@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/screenflow.h"
 #include "toolkit/form.h"
+
+#include <functional>
 
 namespace tk {
 class Image;
@@ -8,18 +11,28 @@ class Label;
 class PushButton;
 } // namespace tk
 
+namespace assets {
+class Pictures;
+}
+
 namespace music {
 class Player;
-}
+class Players;
+} // namespace music
 
 namespace app {
 
-class Screens;
-
-// The title screen, the program's first window, with its looping tune.
+// The title screen, the program's first window, with its looping tune. It
+// tells what was pressed; where that leads, and what plays then, is the
+// screen flow's call.
 class Form2 : public tk::Form {
 public:
-    explicit Form2(Screens &screens);
+    struct Surroundings {
+        music::Players &players; // the title tune's, which outlive the screen
+        assets::Pictures &pictures;
+        std::function<void(Press)> pressed;
+    };
+    explicit Form2(Surroundings surroundings);
     ~Form2() override;
 
     tk::Label *Label1 = nullptr;         // click area over the title picture
@@ -29,15 +42,10 @@ public:
     tk::PushButton *Command1 = nullptr;  // "info"
     music::Player *MMControl1 = nullptr; // the title tune
 
-    // -- Handlers.
-    void avanti();     // title or notice clicked: to the game
-    void istruzioni(); // to the instructions
-    void info();       // the info screen over this one, silent and disabled
-
 private:
     void load();
 
-    Screens &m_screens;
+    Surroundings m_surroundings;
 };
 
 } // namespace app

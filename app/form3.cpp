@@ -1,7 +1,5 @@
 #include "app/form3.h"
 
-#include "app/screens.h"
-#include "game/form1.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/pushbutton.h"
@@ -10,8 +8,9 @@
 
 namespace app {
 
-Form3::Form3(Screens &screens) : m_screens(screens) {
-    ui::build(*this, ui::form3Layout(), screens.pictures());
+Form3::Form3(assets::Pictures &pictures, std::function<void(Press)> pressed)
+    : m_pressed(std::move(pressed)) {
+    ui::build(*this, ui::form3Layout(), pictures);
 
     Command2 = control<tk::PushButton>(QStringLiteral("Command2"));
     Image7 = control<tk::Image>(QStringLiteral("Image7"));
@@ -23,15 +22,10 @@ Form3::Form3(Screens &screens) : m_screens(screens) {
         rules << control<tk::Label>(ui::numbered("Label", number))->caption().simplified();
     setSpokenOnArrival(ui::instructionsArrivalText(rules));
 
-    Command2->onClick = [this] { gioca(); };
-    Image7->onClick = [this] { m_screens.endProgram(); };
+    Command2->onClick = [this] { m_pressed(Press::Gioca); };
+    Image7->onClick = [this] { m_pressed(Press::TornaACasa); };
 }
 
 Form3::~Form3() = default;
-
-void Form3::gioca() {
-    m_screens.form1()->showScreen();
-    unload();
-}
 
 } // namespace app

@@ -1,8 +1,5 @@
 #include "app/form4.h"
 
-#include "app/form2.h"
-#include "app/screens.h"
-#include "music/player.h"
 #include "toolkit/inputpath.h"
 #include "toolkit/label.h"
 #include "ui/layout.h"
@@ -11,14 +8,15 @@
 
 namespace app {
 
-Form4::Form4(Screens &screens) : m_screens(screens) {
-    ui::build(*this, ui::form4Layout(), screens.pictures());
+Form4::Form4(assets::Pictures &pictures, std::function<void(Press)> pressed)
+    : m_pressed(std::move(pressed)) {
+    ui::build(*this, ui::form4Layout(), pictures);
 
     Label1 = control<tk::Label>(QStringLiteral("Label1"));
     Label2 = control<tk::Label>(QStringLiteral("Label2"));
     Label3 = control<tk::Label>(QStringLiteral("Label3"));
 
-    Label1->onClick = [this] { ok(); };
+    Label1->onClick = [this] { m_pressed(Press::Ok); };
     // The hover frame: only "OK" puts it on, and only the background, the web
     // line and the heading take it off. The contact lines consume their moves
     // without a handler, so passing over them leaves the frame as it is.
@@ -30,19 +28,12 @@ Form4::Form4(Screens &screens) : m_screens(screens) {
     // Leaving through the window frame must not strand the title screen
     // disabled and silent: it is the same as "OK".
     onCloseRequest = [this] {
-        ok();
+        m_pressed(Press::Ok);
         return true;
     };
 }
 
 Form4::~Form4() = default;
-
-void Form4::ok() {
-    m_screens.form2()->setInputEnabled(true);
-    unload();
-    m_screens.form2()->MMControl1->open();
-    m_screens.form2()->MMControl1->play();
-}
 
 // Enter and Escape are "OK" wherever the focus is, the way out of a message
 // for a child without a mouse; "OK" itself holds the focus, so that Space
@@ -51,7 +42,7 @@ void Form4::keyPressEvent(QKeyEvent *e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if ((enter || e->key() == Qt::Key_Escape) && !tk::isRepeat(*e)) {
         e->accept();
-        ok();
+        m_pressed(Press::Ok);
         return;
     }
     tk::Form::keyPressEvent(e);

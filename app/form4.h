@@ -1,27 +1,31 @@
 #pragma once
 
+#include "app/screenflow.h"
 #include "toolkit/form.h"
+
+#include <functional>
 
 namespace tk {
 class Label;
 }
 
-namespace app {
+namespace assets {
+class Pictures;
+}
 
-class Screens;
+namespace app {
 
 // The info screen, shown over the disabled and silent title screen; its
 // "OK" label is its button.
 class Form4 : public tk::Form {
 public:
-    explicit Form4(Screens &screens);
+    // What was pressed goes to `pressed`, which decides where it leads.
+    Form4(assets::Pictures &pictures, std::function<void(Press)> pressed);
     ~Form4() override;
 
     tk::Label *Label1 = nullptr; // "OK"
     tk::Label *Label2 = nullptr; // web address
     tk::Label *Label3 = nullptr; // heading
-
-    void ok(); // back to the title screen and its tune
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -30,7 +34,7 @@ private:
     void frameOk(); // a frame over "OK"
     void noFrame(); // no frame over "OK"
 
-    Screens &m_screens;
+    std::function<void(Press)> m_pressed;
 };
 
 } // namespace app

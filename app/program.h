@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
-#include "app/music.h"
+#include "app/musicswitch.h"
 #include "app/preferences.h"
 #include "app/screens.h"
 #include "music/engine.h"

@@ -31,8 +31,8 @@ game::Form1 *Screens::form1() {
     if (auto *loaded = loadedOrNull(m_form1)) return loaded;
     m_form1 = new game::Form1({.random = m_random,
                                .players = m_players,
-                               .backToTitle = [this] { indietro(); },
-                               .endProgram = [this] { endProgram(); },
+                               .backToTitle = [this] { pressed(Screen::Form1, Press::Indietro); },
+                               .endProgram = [this] { pressed(Screen::Form1, Press::Esci); },
                                .pictures = m_pictures});
     m_form1->setStage(&m_stage, false);
     routeFrameClose(*m_form1);
@@ -41,7 +41,9 @@ game::Form1 *Screens::form1() {
 
 Form2 *Screens::form2() {
     if (auto *loaded = loadedOrNull(m_form2)) return loaded;
-    m_form2 = new Form2(*this);
+    m_form2 = new Form2({.players = m_players,
+                         .pictures = m_pictures,
+                         .pressed = [this](Press press) { pressed(Screen::Form2, press); }});
     m_form2->setStage(&m_stage, false);
     routeFrameClose(*m_form2);
     return m_form2;
@@ -49,7 +51,7 @@ Form2 *Screens::form2() {
 
 Form3 *Screens::form3() {
     if (auto *loaded = loadedOrNull(m_form3)) return loaded;
-    m_form3 = new Form3(*this);
+    m_form3 = new Form3(m_pictures, [this](Press press) { pressed(Screen::Form3, press); });
     m_form3->setStage(&m_stage, false);
     routeFrameClose(*m_form3);
     return m_form3;
@@ -57,23 +59,42 @@ Form3 *Screens::form3() {
 
 Form4 *Screens::form4() {
     if (auto *loaded = loadedOrNull(m_form4)) return loaded;
-    m_form4 = new Form4(*this);
+    m_form4 = new Form4(m_pictures, [this](Press press) { pressed(Screen::Form4, press); });
     m_form4->setStage(&m_stage, true);
     return m_form4;
 }
 
-tk::Form *Screens::ifLoaded(Screen which) const {
+tk::Form *Screens::form(Screen which) {
     switch (which) {
     case Screen::Form1:
-        return loadedOrNull(m_form1);
+        return form1();
     case Screen::Form2:
-        return loadedOrNull(m_form2);
+        return form2();
     case Screen::Form3:
-        return loadedOrNull(m_form3);
+        return form3();
     case Screen::Form4:
-        return loadedOrNull(m_form4);
+        return form4();
     }
     return nullptr;
+}
+
+tk::Form *Screens::existing(Screen which) const {
+    switch (which) {
+    case Screen::Form1:
+        return m_form1;
+    case Screen::Form2:
+        return m_form2;
+    case Screen::Form3:
+        return m_form3;
+    case Screen::Form4:
+        return m_form4;
+    }
+    return nullptr;
+}
+
+tk::Form *Screens::ifLoaded(Screen which) const {
+    tk::Form *screen = existing(which);
+    return screen && !screen->isUnloading() ? screen : nullptr;
 }
 
 bool Screens::anyLoaded() const {
@@ -87,18 +108,63 @@ void Screens::startUp(const tk::StageStart &start) {
     form2()->showScreen();
 }
 
-void Screens::indietro() {
-    game::Form1 *play = form1();
-    play->MMControl1->close();
-    play->MMControl2->close();
-    play->MMControl3->close();
-    play->MMControl4->close();
-    // The title screen is unloaded here: addressing its player loads it, and
-    // its load step opens and plays the tune before this Open rewinds it.
+// Every move in the same order: the screen under a covering one stops taking
+// input (or takes it again), the tunes that end fall silent, a covering
+// screen goes, the title tune starts from its beginning, and only then is the
+// next screen shown and the screen left unloaded. A screen is loaded when it
+// is first addressed, which runs its load step: the title screen's, when its
+// tune is started again.
+void Screens::pressed(Screen from, Press press) {
+    const Move *move = moveOf(from, press);
+    if (!move) return;
+    if (!move->front) return endProgram();
+    tk::Form *leaving = existing(from);
+    if (!leaving) return;
+    const Screen to = *move->front;
+
+    if (move->arrival == Arrival::Over) leaving->setInputEnabled(false);
+    if (move->arrival == Arrival::Uncovers) form(to)->setInputEnabled(true);
+    silence(move->silenced);
+    if (move->arrival == Arrival::Uncovers) leaving->unload();
+    if (move->started == Started::TitleFromItsBeginning) restartTitleTune();
+    switch (move->arrival) {
+    case Arrival::Replaces:
+        form(to)->showScreen();
+        leaving->unload();
+        break;
+    case Arrival::Over:
+        form(to)->showScreenOver(*leaving);
+        break;
+    case Arrival::Uncovers:
+        break;
+    }
+}
+
+void Screens::silence(Silenced tunes) {
+    switch (tunes) {
+    case Silenced::None:
+        break;
+    case Silenced::TitleStopped:
+        form2()->MMControl1->stop();
+        break;
+    case Silenced::TitleClosed:
+        form2()->MMControl1->close();
+        break;
+    case Silenced::PlayClosed: {
+        game::Form1 *play = form1();
+        for (music::Player *tune :
+             {play->MMControl1, play->MMControl2, play->MMControl3, play->MMControl4})
+            tune->close();
+        break;
+    }
+    }
+}
+
+// Addressing the title's player loads the title screen if it is not: its
+// load step opens and plays the tune before this Open rewinds it.
+void Screens::restartTitleTune() {
     form2()->MMControl1->open();
     form2()->MMControl1->play();
-    form2()->showScreen();
-    play->unload();
 }
 
 void Screens::routeFrameClose(tk::Form &form) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenflow.h"
 #include "toolkit/random.h"
 #include "toolkit/stage.h"
 
@@ -24,12 +25,11 @@ class Form2;
 class Form3;
 class Form4;
 
-enum class Screen { Form1, Form2, Form3, Form4 };
-
 // The program's four screens, each existing at most once. Addressing a
 // screen through its accessor loads it if it is not loaded, which runs its
 // load step, just as showing it would; a screen that is unloading counts as
-// gone. Handlers that move between screens go through here.
+// gone. The screens report what was pressed; the moves between them are
+// carried out here, as the screen flow's table says.
 class Screens {
 public:
     // The screens' tune players are among `players`, and their pictures come
@@ -41,10 +41,11 @@ public:
     // by then the program has ended.
     ~Screens();
 
-    game::Form1 *form1(); // play screen
-    Form2 *form2();       // title screen
-    Form3 *form3();       // instructions
-    Form4 *form4();       // info screen
+    game::Form1 *form1();         // play screen
+    Form2 *form2();               // title screen
+    Form3 *form3();               // instructions
+    Form4 *form4();               // info screen
+    tk::Form *form(Screen which); // any of them, by its name
 
     // The screen if it is loaded, without loading it.
     tk::Form *ifLoaded(Screen which) const;
@@ -62,15 +63,19 @@ public:
     // What draws every screen's pictures and cursors.
     assets::Pictures &pictures() { return m_pictures; }
 
-    // "INDIETRO" on the play screen: back to the title screen and its tune.
-    void indietro();
-
     // Ends the program: every window disappears at once and no further
     // handler of any screen runs.
     void endProgram();
     bool ended() const { return m_ended; }
 
 private:
+    // The move a press on a screen makes, as the table has it.
+    void pressed(Screen from, Press press);
+    void silence(Silenced tunes);
+    void restartTitleTune();
+    // The screen's object, even while it unloads: a press comes from it.
+    tk::Form *existing(Screen which) const;
+
     // A close through a window frame unloads the screen; when it was the last
     // one loaded, the program ends there rather than idling with no window.
     void unloadEndingIfLast(tk::Form &form);

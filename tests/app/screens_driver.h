@@ -43,21 +43,7 @@ inline constexpr app::Screen kAll[] = {app::Screen::Form1, app::Screen::Form2, a
 
 // Loads a screen through its accessor, running its load step, and shows it.
 inline tk::Form *show(app::Screens &screens, app::Screen which) {
-    tk::Form *form = nullptr;
-    switch (which) {
-    case app::Screen::Form1:
-        form = screens.form1();
-        break;
-    case app::Screen::Form2:
-        form = screens.form2();
-        break;
-    case app::Screen::Form3:
-        form = screens.form3();
-        break;
-    case app::Screen::Form4:
-        form = screens.form4();
-        break;
-    }
+    tk::Form *form = screens.form(which);
     form->showScreen();
     return form;
 }

@@ -1,4 +1,4 @@
-#include "app/music.h"
+#include "app/musicswitch.h"
 
 #include "toolkit/accessible.h"
 #include "toolkit/form.h"
