@@ -67,7 +67,7 @@ QString shippedPictures() {
 }
 
 void afterTheFirstFrame(music::Engine *engine, assets::Pictures &pictures) {
-    pictures.firstFrameIsOut();
+    pictures.frameIsOut();
     if (engine) engine->beginLoading();
     // Drawn in four sizes, which the first frame can do without.
     QApplication::setWindowIcon(assets::programIcon());
@@ -108,6 +108,8 @@ void beforeTheWindow(assets::Pictures &pictures) {
 
 void aroundTheFirstFrame(tk::Stage &stage, music::Engine *engine, assets::Pictures &pictures) {
     stage.onZoom = [&pictures](double zoom) { drawAhead(pictures, zoom); };
+    // F11's frame first; the rest of the new zoom's pictures after it.
+    stage.onZoomFramed = [&pictures](double) { pictures.frameIsOut(); };
     // A window that never gets drawn (opened on a desktop out of sight) gets
     // it all the same.
     const auto once = [done = std::make_shared<bool>(false), engine, &pictures] {

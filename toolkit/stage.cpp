@@ -284,9 +284,10 @@ void Stage::present(Form &screen) {
     if (screen.parentWidget() != this) {
         screen.setParent(this, Qt::Widget);
     }
+    if (m_screen && m_screen != &screen) m_screen->removeEventFilter(this);
     m_screen = &screen;
     m_arrivals->screenChanged();
-    if (!m_framed) screen.installEventFilter(this);
+    if (!m_framed || m_zoomFramePending) screen.installEventFilter(this);
     setWindowTitle(screen.windowTitle());
     const bool arriving = m_opened; // the first screen comes with the window
     if (!m_opened)
@@ -444,16 +445,28 @@ bool Stage::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::Paint && watched == m_screen && !m_framed) {
         m_framed = true;
         watched->removeEventFilter(this);
-        // Queued: the rest of the frame is still to be painted and sent.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                waitUntilDrawn();
-                if (onFirstFrame) onFirstFrame();
-            },
-            Qt::QueuedConnection);
+        afterThisFrame([this] {
+            if (onFirstFrame) onFirstFrame();
+        });
+    } else if (e->type() == QEvent::Paint && watched == m_screen && m_zoomFramePending) {
+        m_zoomFramePending = false;
+        watched->removeEventFilter(this);
+        afterThisFrame([this, zoom = m_announced] {
+            if (onZoomFramed) onZoomFramed(zoom);
+        });
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void Stage::afterThisFrame(std::function<void()> then) {
+    // Queued: the rest of the frame is still to be painted and sent.
+    QMetaObject::invokeMethod(
+        this,
+        [this, then = std::move(then)] {
+            waitUntilDrawn();
+            then();
+        },
+        Qt::QueuedConnection);
 }
 
 void Stage::resizeEvent(QResizeEvent *) {
@@ -473,6 +486,10 @@ void Stage::announce() {
     const double zoom = this->zoom();
     if (zoom == m_announced) return;
     m_announced = zoom;
+    if (m_framed && m_screen && !m_zoomFramePending) {
+        m_zoomFramePending = true;
+        m_screen->installEventFilter(this);
+    }
     if (onZoom) onZoom(zoom);
 }
 

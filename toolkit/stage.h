@@ -78,6 +78,10 @@ public:
     // Once, when the window's first frame has gone to the window system:
     // for work that can wait until the window shows.
     std::function<void()> onFirstFrame;
+    // Once the first frame at a zoom told to onZoom after the first frame has
+    // gone to the window system: F11's frame, which work for the new zoom
+    // should not slow.
+    std::function<void(double zoom)> onZoomFramed;
     // The player changed the window (see StageChoice).
     std::function<void(const StageChoice &)> onChosen;
 
@@ -96,6 +100,7 @@ private:
     void chose(StageChoice choice);
     void announce();           // onZoom, once per zoom
     void waitUntilDrawn();     // until the window system has drawn what was sent
+    void afterThisFrame(std::function<void()> then); // queued behind the frame being painted
 
     ArrivalGuard *m_arrivals; // a child
     StageKeys *m_keys = nullptr;      // a child, once a key is added
@@ -108,6 +113,7 @@ private:
     QSize m_placed;                // the client size the stage itself last set
     bool m_framed = false; // the first frame has been drawn
     double m_announced = 0; // the zoom onZoom was last told
+    bool m_zoomFramePending = false; // onZoomFramed waits for the screen's next paint
 };
 
 // The largest zoom at which a client area of `twips` fits `room` pixels.

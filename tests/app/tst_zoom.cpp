@@ -126,6 +126,7 @@ private slots:
     void lastWindowStateIsRememberedForTheNextRun();
     void startThatChangesNothingWritesNoSettings();
     void theFirstFrameIsToldOnceAfterItIsDrawn();
+    void f11sFrameIsToldOnceAfterItIsDrawn();
     void windowLargerThanTheScreenOpensZoomedDown();
     void aLargeZoomLeavesRoomForPanelAndTitleBar_data();
     void aLargeZoomLeavesRoomForPanelAndTitleBar();
@@ -474,6 +475,29 @@ void ZoomTest::theFirstFrameIsToldOnceAfterItIsDrawn() {
     stage.repaint();
     settle();
     QCOMPARE(told, 1);
+}
+
+void ZoomTest::f11sFrameIsToldOnceAfterItIsDrawn() {
+    app::startUp(*screens);
+    tk::Stage &stage = screens->stage();
+    QVERIFY(QTest::qWaitForWindowExposed(&stage));
+    settle();
+    std::vector<double> told;
+    QSize drawnWhenTold;
+    stage.onZoomFramed = [&](double zoom) {
+        told.push_back(zoom);
+        drawnWhenTold = screens->form2()->grab().size();
+    };
+    stage.toggleFullScreen();
+    settle();
+    QCOMPARE(told.size(), std::size_t(1));
+    QCOMPARE(told.front(), screens->form2()->zoom());
+    QVERIFY(told.front() > 1.0);
+    QCOMPARE(drawnWhenTold, screens->form2()->size());
+    // Another frame at the same zoom is no new zoom's.
+    stage.repaint();
+    settle();
+    QCOMPARE(told.size(), std::size_t(1));
 }
 
 void ZoomTest::windowLargerThanTheScreenOpensZoomedDown() {

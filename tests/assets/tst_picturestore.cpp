@@ -417,12 +417,33 @@ private slots:
         pictures.readShippedPicturesFrom(shipped, "build 1");
         // In this order: by the time the second is kept the first would be.
         pictures.drawAheadAt(0.37, {{PictureId::uccelloPalo, brought}, {PictureId::uccelloPalo, notBrought}}, 2);
-        pictures.firstFrameIsOut();
+        pictures.frameIsOut();
         const PictureStore user(mine, "build 1");
         const auto format = QImage::Format_ARGB32_Premultiplied;
         QTRY_VERIFY_WITH_TIMEOUT(!user.load("uccelloPalo", notBrought, format).isNull(), 20000);
         QVERIFY(user.load("uccelloPalo", brought, format).isNull());
         pictures.readShippedPicturesFrom({}, {});
+    }
+
+    // A new zoom's frame (F11's) comes first: beyond the pictures it shows,
+    // nothing of that zoom is drawn or kept until it is out.
+    void aNewZoomWaitsForItsFrame() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("pictures"));
+        pictures.keepPicturesIn(folder, "build 1");
+        const QSize first(83, 41), shownByTheFrame(101, 50), later(117, 58);
+        pictures.drawAheadAt(0.43, {{PictureId::uccelloPalo, first}}, 1);
+        pictures.frameIsOut();
+        const PictureStore store(folder, "build 1");
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", first, format).isNull(), 20000);
+
+        pictures.drawAheadAt(0.53, {{PictureId::uccelloPalo, shownByTheFrame}, {PictureId::uccelloPalo, later}}, 1);
+        QTest::qWait(300);
+        QVERIFY(store.load("uccelloPalo", later, format).isNull());
+        QVERIFY(store.load("uccelloPalo", shownByTheFrame, format).isNull());
+        pictures.frameIsOut();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", later, format).isNull(), 20000);
     }
 
     // What the workers draw ahead at a zoom is kept once the first frame is
@@ -446,7 +467,7 @@ private slots:
         const QSize natural = assets::pictureSize(PictureId::uccelloPalo);
         const QSize at(qRound(natural.width() * zoom), qRound(natural.height() * zoom));
         pictures.drawAheadAt(zoom, {{PictureId::uccelloPalo, at}}, 1);
-        pictures.firstFrameIsOut();
+        pictures.frameIsOut();
         const PictureStore store(folder, "build 1");
         const auto format = QImage::Format_ARGB32_Premultiplied;
         QTRY_VERIFY_WITH_TIMEOUT(!store.load("uccelloPalo", at, format).isNull(), 20000);

@@ -57,14 +57,14 @@ struct RenderAhead {
     std::atomic<bool> stop{false};
     double zoom = 0; // what the workers draw, or drew
     std::vector<ShownPicture> shown;
-    std::size_t beforeFirstFrame = 0;     // how many of `shown` the first frame needs
+    std::size_t beforeTheFrame = 0;       // how many of `shown` the frame needs
     std::atomic<std::size_t> next{0};     // the first of `shown` no worker has taken
     std::atomic<std::size_t> nextKept{0}; // the same, for writing to the store
     std::atomic<int> stillKeeping{0};     // workers not yet done writing to the store
 
     std::mutex lock;
     std::condition_variable changed;
-    bool frameOut = false; // the program's first frame has gone out
+    bool frameOut = false; // the frame at this zoom has gone out
 
     // Once the frame is out what is left is for later screens and later
     // starts: on a slow core it must not take the time of the title tune,
@@ -79,10 +79,10 @@ struct RenderAhead {
         return true;
     }
 
-    // Until the first frame is out, the pictures it does not need would only
-    // take the cores it needs.
+    // Until the frame is out, the pictures it does not need would only take
+    // the cores it needs.
     bool mayDraw(std::size_t i) {
-        if (i < beforeFirstFrame) return !stop;
+        if (i < beforeTheFrame) return !stop;
         return waitForTheFrame();
     }
 
@@ -261,7 +261,7 @@ int Pictures::keepEveryPicture(double zoom, std::vector<ShownPicture> shown) {
 }
 
 void Pictures::drawAheadAt(double zoom, std::vector<ShownPicture> shown,
-                           std::size_t beforeFirstFrame) {
+                           std::size_t beforeTheFrame) {
     RenderAhead &ahead = m->ahead;
     if (!qGuiApp) return;
     // The window usually opens at the zoom the start already draws at:
@@ -270,8 +270,14 @@ void Pictures::drawAheadAt(double zoom, std::vector<ShownPicture> shown,
     if (!ahead.workers.empty() && ahead.zoom == zoom) return;
     ahead.finish(); // a drawing at the old zoom is of no more use
     ahead.stop = false;
+    // A new zoom's frame (F11's) is as urgent as the first: what it does not
+    // show waits for it again.
+    {
+        const std::lock_guard guard(ahead.lock);
+        ahead.frameOut = false;
+    }
     ahead.zoom = zoom;
-    ahead.beforeFirstFrame = std::min(beforeFirstFrame, shown.size());
+    ahead.beforeTheFrame = std::min(beforeTheFrame, shown.size());
     addEveryDrawing(shown, zoom);
     const qreal ratio = renderRatio();
     for (int i = 0; i < kPictureCount; ++i) {
@@ -307,7 +313,7 @@ void Pictures::drawAheadAt(double zoom, std::vector<ShownPicture> shown,
     }
 }
 
-void Pictures::firstFrameIsOut() {
+void Pictures::frameIsOut() {
     RenderAhead &ahead = m->ahead;
     {
         // Handlers run in the reverse order of their making, so one made

@@ -21,7 +21,7 @@ namespace assets {
 // builds a screen; every picture it gives draws through it, so it outlives
 // them all. Its destructor joins the workers, on every way out that destroys
 // main's objects; for the one that does not (a lost display, see
-// firstFrameIsOut()) it leaves a hook.
+// frameIsOut()) it leaves a hook.
 class Pictures {
 public:
     Pictures();
@@ -55,19 +55,21 @@ public:
     int keepEveryPicture(double zoom, std::vector<ShownPicture> shown);
 
     // Draws pictures on the other cores (no more threads than cores, the GUI
-    // thread's included, until the first frame is out), so that a screen
-    // opened at this zoom finds them ready: first `shown`, in that order (the
-    // pictures as the screens show them at this zoom, in the order they are
-    // painted, the first screen's first), then every drawing (not a photo) at
-    // its natural size at this zoom. Until firstFrameIsOut(), only the first
-    // `beforeFirstFrame` of `shown` are drawn: the rest would take the cores
-    // the first frame needs. A drawing at another zoom still under way is
-    // abandoned; asking again at the zoom being drawn changes nothing.
-    // Renderings of other sizes than this zoom's are let go.
+    // thread's included, until the frame at this zoom is out), so that a
+    // screen opened at this zoom finds them ready: first `shown`, in that
+    // order (the pictures as the screens show them at this zoom, in the order
+    // they are painted, the first screen's first), then every drawing (not a
+    // photo) at its natural size at this zoom. Until frameIsOut(), only the
+    // first `beforeTheFrame` of `shown` are drawn: the rest would take the
+    // cores that frame needs, the program's first or F11's. A drawing at
+    // another zoom still under way is abandoned; asking again at the zoom
+    // being drawn changes nothing. Renderings of other sizes than this zoom's
+    // are let go.
     void drawAheadAt(double zoom, std::vector<ShownPicture> shown = {},
-                     std::size_t beforeFirstFrame = SIZE_MAX);
-    // The program's first frame has gone out: drawing ahead goes on beyond it.
-    void firstFrameIsOut();
+                     std::size_t beforeTheFrame = SIZE_MAX);
+    // The frame at the zoom last asked for has gone out: drawing ahead goes
+    // on beyond it.
+    void frameIsOut();
 
     // A fresh instance on every call: each control owns the picture it loads.
     tk::PicturePtr loadPicture(PictureId id);
