@@ -2,7 +2,7 @@
 
 #include "music/log.h"
 #include "music/soundfont.h"
-#include "music/surroundings.h"
+#include "music/environment.h"
 
 #if defined(TANABRILLA_PULSE_STREAM)
 #include "music/pulsestream.h"

@@ -2,7 +2,7 @@
 
 #include "music/core.h"
 #include "music/log.h"
-#include "music/surroundings.h"
+#include "music/environment.h"
 
 #include <QCoreApplication>
 
