@@ -9,7 +9,8 @@ namespace app {
 
 Program::Program(const CommandLine &commandLine, music::Engine::Output output)
     // The engine loads once the window shows (see startUp()).
-    : m_sound(output, {}, music::Engine::Start::Later), m_initialised((initialise(m_pictures), true)),
+    : m_sound(music::Engine::Options().withOutput(output).withStart(music::Engine::Start::Later)),
+      m_initialised((initialise(m_pictures), true)),
       m_school(QSettings::SystemScope, QCoreApplication::organizationName(),
                QCoreApplication::applicationName()),
       m_preferences(m_settings, m_school),

@@ -21,7 +21,6 @@
 #include "game/form1.h"
 #include "music/engine.h"
 #include "music/player.h"
-#include "music/testing.h"
 #include "toolkit/answerbox.h"
 #include "toolkit/box.h"
 #include "toolkit/image.h"
@@ -103,8 +102,8 @@ void after(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, st
 
 class Probe {
 public:
-    Probe(QString scenario, assets::Pictures &pictures)
-        : m_scenario(std::move(scenario)), m_screens(m_players, pictures) {
+    Probe(QString scenario, music::Engine &engine, assets::Pictures &pictures)
+        : m_scenario(std::move(scenario)), m_players(&engine), m_screens(m_players, pictures) {
         // The screens are shown inside one window: a paint counts when it is
         // of the screen watched or of one of its controls. While none is
         // watched, the play screen is, from the moment it comes into being:
@@ -193,9 +192,10 @@ private:
     // away: the idle figures are those of the steady state, and a tune then
     // starts from a closed output, the usual case in the game.
     void whenReleased(std::function<void()> then) {
-        whenSilent([then = std::move(then)] {
-            poll(5, [then] {
-                if (music::testing::outputOpen()) return false;
+        const music::Engine *engine = m_players.engine();
+        whenSilent([engine, then = std::move(then)] {
+            poll(5, [engine, then] {
+                if (engine->holdsOutput()) return false;
                 after(0, then);
                 return true;
             });
@@ -430,7 +430,7 @@ private:
     }
 
     QString m_scenario;
-    music::Players m_players{music::testing::currentEngine()};
+    music::Players m_players;
     app::Screens m_screens;
     bench::PaintWatch *m_watch = nullptr;
     QWidget *m_target = nullptr;
@@ -445,11 +445,11 @@ int main(int argc, char *argv[]) {
     // The same start as the game's own main(), with the watch around it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tanabrilla"));
-    music::testing::watchOutput(&listen);
-    music::Engine sound(music::Engine::Output::Device, {}, music::Engine::Start::Later);
+    music::Engine sound(
+        music::Engine::Options().withStart(music::Engine::Start::Later).withOutputWatch(&listen));
     assets::Pictures pictures;
     app::initialise(pictures);
-    Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"), pictures);
+    Probe probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("title"), sound, pictures);
     probe.start();
     return QApplication::exec();
 }

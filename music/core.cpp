@@ -1,8 +1,8 @@
 #include "music/core.h"
 
+#include "music/environment.h"
 #include "music/log.h"
 #include "music/soundfont.h"
-#include "music/surroundings.h"
 
 #if defined(TANABRILLA_PULSE_STREAM)
 #include "music/pulsestream.h"
@@ -22,8 +22,6 @@ class PulseStream {};
 #endif
 
 namespace {
-
-std::atomic<testing::OutputWatch> g_outputWatch{nullptr};
 
 // The outputs tried, in order. The synthesizer's drivers are named
 // explicitly: left to itself it would pick the first it was built with, which
@@ -58,10 +56,10 @@ constexpr std::chrono::milliseconds kLookForAServerEvery{500};
 
 } // namespace
 
-void watchOutput(testing::OutputWatch watch) { g_outputWatch = watch; }
-
-EngineCore::EngineCore(bool offline, QStringList soundFonts, bool go)
-    : offline(offline), soundFonts(std::move(soundFonts)), go(go) {}
+EngineCore::EngineCore(Engine::Options options)
+    : offline(options.output == Engine::Output::Offline), soundFonts(std::move(options.soundFonts)),
+      fluidSynthNames(std::move(options.fluidSynthNames)),
+      watchOutput(std::move(options.watchOutput)), go(options.start == Engine::Start::Now) {}
 
 EngineCore::~EngineCore() = default;
 
@@ -74,7 +72,7 @@ void EngineCore::run() {
     std::unique_ptr<Synth> built;
     QString font;
     if (!ending) {
-        if (!loadFluidSynth()) {
+        if (!loadFluidSynth(fluidSynthNames)) {
             qCWarning(lcMusic, "Tanabrilla plays no music: the FluidSynth library is missing.");
         } else {
             quietenAlsa(); // a machine without a sound card prints nothing
@@ -348,7 +346,7 @@ void EngineCore::renderOut(int len, float *left, float *right) {
         // Once ending, the zeroed buffers go out: silence.
         if (state != State::Ending && synth) renderLocked(len, left, right);
     }
-    if (const auto watch = g_outputWatch.load(std::memory_order_relaxed)) watch(left, right, len);
+    if (watchOutput) watchOutput(left, right, len);
 }
 
 // On the synthesizer's audio thread.

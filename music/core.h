@@ -10,7 +10,6 @@
 
 #include "music/engine.h"
 #include "music/synth.h"
-#include "music/testing.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -29,7 +29,7 @@ class PulseStream;
 struct EngineCore {
     using State = Engine::State;
 
-    EngineCore(bool offline, QStringList soundFonts, bool go);
+    explicit EngineCore(Engine::Options options);
     ~EngineCore();
 
     void run(); // the worker thread
@@ -38,6 +38,9 @@ struct EngineCore {
 
     const bool offline;
     const QStringList soundFonts;
+    const QStringList fluidSynthNames;
+    // Set before the output's thread starts and never after: read unguarded.
+    const std::function<void(const float *, const float *, int)> watchOutput;
     QString programDir;
     // Read by an opening in progress, which holds no lock.
     std::atomic<bool> ending{false};
@@ -88,12 +91,5 @@ private:
     void applyLevel(int len, float *left, float *right);
     static void render(void *self, int len, float *left, float *right);
 };
-
-// Shows every block that goes to the audio device (music/testing.h).
-void watchOutput(testing::OutputWatch watch);
-
-// The engine of the moment, while its owner keeps it; else nothing. The exit
-// hook and the tests' helpers (testing.h) look it up; nothing that plays does.
-Engine *engineOfTheMoment();
 
 } // namespace music::detail

@@ -1,8 +1,8 @@
 #include "music/engine.h"
 
 #include "music/core.h"
+#include "music/environment.h"
 #include "music/log.h"
-#include "music/surroundings.h"
 
 #include <QCoreApplication>
 
@@ -19,9 +19,8 @@ namespace music {
 
 namespace {
 
-// The one engine of the moment, for the exit hook, which exit() calls with
-// nothing in hand, and the tests' helpers. Everything that plays is handed
-// its engine.
+// The one engine alive, for the exit hook, which exit() calls with nothing
+// in hand. Everything that plays is handed its engine.
 Engine *g_current = nullptr;
 
 // How long an engine that goes waits for its worker to let go of the output.
@@ -33,9 +32,9 @@ constexpr std::chrono::milliseconds kLongestWaitForTheWorker{150};
 
 } // namespace
 
-Engine::Engine(Output output, QStringList soundFonts, Start start)
-    : d(std::make_shared<detail::EngineCore>(output == Output::Offline, std::move(soundFonts),
-                                             start == Start::Now)) {
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(Options options) : d(std::make_shared<detail::EngineCore>(std::move(options))) {
     Q_ASSERT(!g_current);
     g_current = this;
     d->owner = this;
@@ -99,7 +98,7 @@ void Engine::beginLoading() {
     d->changed.notify_all();
 }
 
-Engine *detail::engineOfTheMoment() { return g_current; }
+const Engine *Engine::endedAtExit() { return g_current; }
 
 Engine::State Engine::state() const {
     std::lock_guard guard(d->lock);
@@ -134,6 +133,45 @@ void Engine::end() {
     for (detail::FluidLoadedTune *loaded : d->loadedTunes)
         detail::release(*loaded);
     d->changed.notify_all();
+}
+
+bool Engine::waitUntilLoaded() const {
+    std::unique_lock guard(d->lock);
+    d->changed.wait(guard, [this] { return d->state != State::Loading; });
+    return d->synth != nullptr;
+}
+
+bool Engine::holdsOutput() const {
+    std::lock_guard guard(d->lock);
+    return d->outputWanted || d->state == State::OutputOpen;
+}
+
+QString Engine::outputName() const {
+    std::lock_guard guard(d->lock);
+    return d->synth ? d->outputName : QString();
+}
+
+int Engine::sampleRate() const {
+    std::lock_guard guard(d->lock);
+    return d->sampleRate;
+}
+
+std::optional<QString> Engine::setting(const char *name) const {
+    std::lock_guard guard(d->lock);
+    if (!d->synth) return std::nullopt;
+    return d->synth->setting(name);
+}
+
+bool Engine::render(int len, float *left, float *right) {
+    if (!d->offline) return false;
+    std::fill_n(left, len, 0.0f);
+    std::fill_n(right, len, 0.0f);
+    std::lock_guard guard(d->lock);
+    // A closed output renders nothing, and the players stand still, as they
+    // do with a real device closed.
+    if (d->state == State::Ending || !d->synth || !d->outputWanted) return true;
+    d->renderLocked(len, left, right);
+    return true;
 }
 
 std::unique_ptr<detail::LoadedTune> Engine::load(const QByteArray &midi, QObject *context,

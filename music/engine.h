@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace music {
 
@@ -82,7 +83,7 @@ public:
     enum class Output {
         Device,  // the machine's audio output, as the game plays
         Offline, // none: the synthesizer advances only when a test renders it
-                 // (music/testing.h); the states move as with a device
+                 // (render()); the states move as with a device
     };
 
     // When the worker may begin loading: at once, or at beginLoading(). The
@@ -90,10 +91,44 @@ public:
     // library holds up every other thread that loads a library or starts.
     enum class Start { Now, Later };
 
-    // `soundFonts`: where to look for a SoundFont, best first; empty: the
-    // usual places.
-    explicit Engine(Output output = Output::Device, QStringList soundFonts = {},
-                    Start start = Start::Now);
+    // What an engine is made with, fixed for its life. The defaults are the
+    // game's own.
+    struct Options {
+        Output output = Output::Device;
+        // Where to look for a SoundFont, best first; empty: the usual places.
+        QStringList soundFonts;
+        Start start = Start::Now;
+        // The names to load the FluidSynth library under instead of the usual
+        // ones; empty: the usual ones. A name that loads nothing, or a library
+        // without FluidSynth's functions, stands for a machine without
+        // FluidSynth. The process's first engine loads the library for the
+        // whole process: only its names count.
+        QStringList fluidSynthNames;
+        // Shown every block that goes to the audio output, on the output's
+        // thread, as it goes; nothing stops it. For the benchmarks' ears.
+        std::function<void(const float *left, const float *right, int frames)> watchOutput;
+
+        // To make an engine in one line, as in
+        // Engine(Engine::Options().withOutput(Engine::Output::Offline)).
+        Options &withOutput(Output value) { return set(output, value); }
+        Options &withSoundFonts(QStringList value) { return set(soundFonts, std::move(value)); }
+        Options &withStart(Start value) { return set(start, value); }
+        Options &withFluidSynthNames(QStringList value) {
+            return set(fluidSynthNames, std::move(value));
+        }
+        Options &withOutputWatch(decltype(watchOutput) value) {
+            return set(watchOutput, std::move(value));
+        }
+
+    private:
+        template <class T, class V> Options &set(T &member, V &&value) {
+            member = std::forward<V>(value);
+            return *this;
+        }
+    };
+
+    Engine();
+    explicit Engine(Options options);
     // Ends, then joins the worker; one stuck in a sound server that does not
     // answer is left to finish on its own after a short wait.
     ~Engine() override;
@@ -122,13 +157,40 @@ public:
     // closes the output while the GUI thread takes the screens down.
     void end();
 
+    // What the engine holds, as far as its owner may look: for the tests'
+    // helpers and the benchmarks, which hear the players through it.
+
+    // Waits for loading to be over; true when there is a synthesizer.
+    bool waitUntilLoaded() const;
+    // The audio output opened last: "own PulseAudio stream", or the name of
+    // one of the synthesizer's drivers ("alsa", "wasapi"...); empty until one
+    // opens, and without a synthesizer.
+    QString outputName() const;
+    int sampleRate() const;
+    // Whether the engine holds its audio output open: from a play until every
+    // tune has ended or halted and the last sound has died away. Offline it
+    // tells whether render() advances the synthesizer, which it does only
+    // then.
+    bool holdsOutput() const;
+    // A setting of the synthesizer as text; nothing before loading, without a
+    // synthesizer, or for a setting it does not know.
+    std::optional<QString> setting(const char *name) const;
+    // The offline output (Output::Offline): advances the synthesizer by `len`
+    // frames into `left` and `right` as a device would, which leaves them
+    // silent while the output is closed. False, with nothing written, for an
+    // engine with a device.
+    bool render(int len, float *left, float *right);
+
+    // The engine exit() ends, which is the one alive; else nothing. Qt may
+    // end the process with exit(), which calls a hook with nothing in hand:
+    // the one static the engine keeps, and nothing that plays looks at it.
+    static const Engine *endedAtExit();
+
 signals:
     // Loading is over, whatever the outcome; on the GUI thread.
     void started();
 
 private:
-    friend struct TestAccess;
-
     void finish(); // ends, then waits for the worker, for a bounded time
 
     // What the threads share (core.h). The worker holds it too, so that an

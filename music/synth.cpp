@@ -51,17 +51,14 @@ namespace {
     X(fluid_set_log_function)                                                                      \
     X(fluid_settings_getint)
 
-// Set by a test before the first engine starts; read by that engine's worker.
-std::optional<QStringList> g_libraryNamesForTests;
-
 // The names the library goes by in the usual builds, best first. The engine
 // is built against version 3 of the library's binary interface; one of
 // another version may lack a function or take other arguments, so none is
 // tried, even where the loader would find one under the bare name.
-std::vector<LibraryName> libraryNames() {
+std::vector<LibraryName> libraryNames(const QStringList &given) {
     std::vector<LibraryName> names;
-    if (g_libraryNamesForTests) {
-        for (const QString &name : *g_libraryNamesForTests)
+    if (!given.isEmpty()) {
+        for (const QString &name : given)
             names.push_back({name, -1});
         return names;
     }
@@ -85,8 +82,8 @@ std::vector<LibraryName> libraryNames() {
 struct FluidSynthApi {
     TANABRILLA_FLUIDSYNTH_FUNCTIONS(TANABRILLA_LIBRARY_FUNCTION)
 
-    bool load() {
-        const auto found = Library::load(libraryNames());
+    bool load(const QStringList &names) {
+        const auto found = Library::load(libraryNames(names));
         if (!found) return false;
         const Library &library = *found;
         bool complete = true;
@@ -128,10 +125,10 @@ void configure(fluid_settings_t *s) {
 
 } // namespace
 
-bool loadFluidSynth() {
+bool loadFluidSynth(const QStringList &names) {
     static FluidSynthApi table;
-    static const bool loaded = [] {
-        if (!table.load()) return false;
+    static const bool loaded = [&names] {
+        if (!table.load(names)) return false;
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             table.fluid_set_log_function(level, forwardLog, nullptr);
         return true;
@@ -139,8 +136,6 @@ bool loadFluidSynth() {
     api = loaded ? &table : nullptr;
     return loaded;
 }
-
-void loadFluidSynthAs(const QStringList &names) { g_libraryNamesForTests = names; }
 
 struct Synth::Handles {
     fluid_settings_t *settings = nullptr;

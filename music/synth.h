@@ -25,11 +25,8 @@ inline constexpr int kBlockFrames = 1024;
 
 // Loads FluidSynth, once per process, whichever engine asks first; false
 // when the library or one of its functions is missing. On the worker.
-bool loadFluidSynth();
-
-// Has loadFluidSynth() look for the library under these names instead of
-// the usual ones; before the process's first engine.
-void loadFluidSynthAs(const QStringList &names);
+// `names`: those to load it under instead of the usual ones, if any.
+bool loadFluidSynth(const QStringList &names);
 
 // FluidSynth's settings and synthesizer, once loadFluidSynth() has
 // succeeded. The settings outlive the synthesizer and its MIDI players,

@@ -26,8 +26,8 @@ QString rightAnswer(const game::Form1 *form, int k) { return game::numberText(fo
 // Whether the music is heard, once the tails of earlier sounds have gone.
 // Short: the right answer's tune lasts less than four seconds, and a row
 // listens three times.
-bool heard() {
-    const double loudness = sound::tailLoudness(0.6, 0.3);
+bool heard(music::Engine &engine) {
+    const double loudness = sound::tailLoudness(engine, 0.6, 0.3);
     if (loudness >= sound::silent && loudness <= sound::audible)
         qWarning("neither heard nor silent: %g", loudness);
     return loudness >= sound::silent;
@@ -84,7 +84,7 @@ bool MusicTest::start(Start how, const QStringList &machineKeys, int volume) {
     if (!QTest::qWaitFor(
             [this] { return program->engine().state() != music::Engine::State::Loading; }))
         return false;
-    return music::testing::waitUntilReady();
+    return music::testing::waitUntilReady(program->engine());
 }
 
 // Leaves the test unless the program has started with a synthesizer to hear.
@@ -162,7 +162,7 @@ void MusicTest::mTurnsTheMusicOffAndOnOnEveryScreen() {
     bool on = Start(how) == Start::On;
     QCOMPARE(program->music().isOn(), on);
     QCOMPARE(driver::openPlayers(screens()), players);
-    QCOMPARE(heard(), on && tuneDue);
+    QCOMPARE(heard(program->engine()), on && tuneDue);
 
     for (int press = 0; press < 2; ++press) {
         driver::Announcements announcements;
@@ -179,7 +179,7 @@ void MusicTest::mTurnsTheMusicOffAndOnOnEveryScreen() {
         QCOMPARE(driver::screenWithTheKeys(), front);
         QCOMPARE(QApplication::focusWidget(), focus);
         QCOMPARE(driver::openPlayers(screens()), players);
-        QCOMPARE(heard(), on && tuneDue);
+        QCOMPARE(heard(program->engine()), on && tuneDue);
     }
     if (where == "revealed") // the letter was never typed
         QCOMPARE(static_cast<tk::AnswerBox *>(QApplication::focusWidget())->text(), QString());
@@ -190,12 +190,12 @@ void MusicTest::mTurnsTheMusicOffAndOnOnEveryScreen() {
 void MusicTest::turnedOnMidTuneTheMusicIsWhereItWouldHaveBeen() {
     START(Start::Muted);
     music::Player *tune = static_cast<app::Form2 *>(screens().ifLoaded(Screen::Form2))->MMControl1;
-    QVERIFY(!heard());
-    music::testing::renderSeconds(2.0);
+    QVERIFY(!heard(program->engine()));
+    music::testing::renderSeconds(program->engine(), 2.0);
     const int muted = tune->position();
     QVERIFY(muted > 0);
     driver::press(Qt::Key_M);
-    QVERIFY(heard());
+    QVERIFY(heard(program->engine()));
     QVERIFY(tune->position() > muted);
     QVERIFY(tune->isPlaying());
 }
@@ -217,19 +217,19 @@ void MusicTest::theSwitchIsRememberedButMuteIsNot() {
     QVERIFY(testsupport::waitActive(&screens().stage()));
     QVERIFY(QTest::qWaitFor(
         [this] { return program->engine().state() != music::Engine::State::Loading; }));
-    QVERIFY(music::testing::waitUntilReady());
+    QVERIFY(music::testing::waitUntilReady(program->engine()));
     QVERIFY(!program->music().isOn());
-    QVERIFY(!heard());
+    QVERIFY(!heard(program->engine()));
 }
 
 void MusicTest::aLockedSwitchIgnoresM() {
     START(Start::LockedOn, {"lock/music"}); // --mute too, which the lock overrules
     driver::Announcements announcements;
     QVERIFY(program->music().isOn());
-    QVERIFY(heard());
+    QVERIFY(heard(program->engine()));
     driver::press(Qt::Key_M);
     QVERIFY(program->music().isOn());
-    QVERIFY(heard());
+    QVERIFY(heard(program->engine()));
     QVERIFY(announcements.said.isEmpty());
     QVERIFY(tk::signShown(*screens().stage().shown()).isEmpty());
     program.reset();
@@ -267,13 +267,13 @@ void MusicTest::theVolumeIsTheSynthesizersLevel() {
     QFETCH(int, volume);
     QFETCH(double, level);
     START(Start::On, {}, 100);
-    const double full = sound::rms(music::testing::renderSeconds(1.0));
+    const double full = sound::rms(music::testing::renderSeconds(program->engine(), 1.0));
     QVERIFY(full > sound::audible);
     program.reset();
     settle();
 
     START(Start::On, {}, volume);
-    const double heard = sound::rms(music::testing::renderSeconds(1.0));
+    const double heard = sound::rms(music::testing::renderSeconds(program->engine(), 1.0));
     QVERIFY2(std::abs(heard - level * full) <= 0.02 * full,
              qPrintable(QString("%1 against %2 at full").arg(heard).arg(full)));
     driver::press(Qt::Key_M);

@@ -94,7 +94,7 @@ private:
     }
     // Time stands still for the players unless a test renders it forward, so
     // positions read back are exact.
-    music::Engine engine{music::Engine::Output::Offline};
+    music::Engine engine{music::Engine::Options().withOutput(music::Engine::Output::Offline)};
     music::Players players{&engine};
     assets::Pictures pictures;
     std::unique_ptr<app::Screens> screens;
@@ -306,15 +306,16 @@ void NavigationTest::titleTuneRestartsFromItsBeginning_data() {
 void NavigationTest::titleTuneRestartsFromItsBeginning() {
     QFETCH(QString, leave);
     QFETCH(QString, comeBack);
-    if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont: nothing to hear");
+    if (!music::testing::waitUntilReady(engine))
+        SKIP_OR_FAIL_UNDER_CI("no SoundFont: nothing to hear");
 
     music::Player *tune = title()->MMControl1;
-    QVERIFY(loudness(music::testing::renderSeconds(1.5)) > kAudible);
+    QVERIFY(loudness(music::testing::renderSeconds(engine, 1.5)) > kAudible);
     QVERIFY(tune->position() > 0);
 
     driver::act(*screens, leave);
-    music::testing::renderSeconds(1.0); // release tails die away
-    QVERIFY(loudness(music::testing::renderSeconds(0.5)) < kSilent);
+    music::testing::renderSeconds(engine, 1.0); // release tails die away
+    QVERIFY(loudness(music::testing::renderSeconds(engine, 0.5)) < kSilent);
 
     driver::act(*screens, comeBack);
     QVERIFY(!QTest::currentTestFailed());
@@ -322,7 +323,7 @@ void NavigationTest::titleTuneRestartsFromItsBeginning() {
     QVERIFY(tune->isPlaying());
     QCOMPARE(tune->position(), 0);
     QCOMPARE(players.openCount(), 1);
-    QVERIFY(loudness(music::testing::renderSeconds(0.5)) > kAudible);
+    QVERIFY(loudness(music::testing::renderSeconds(engine, 0.5)) > kAudible);
     QVERIFY(tune->position() > 0);
 }
 

@@ -37,7 +37,7 @@ private:
 
     // Offline: the tunes sound only as far as a cycle renders them, so a
     // thousand cycles cost no thousand tunes' time.
-    music::Engine engine{music::Engine::Output::Offline};
+    music::Engine engine{music::Engine::Options().withOutput(music::Engine::Output::Offline)};
     assets::Pictures pictures;
 };
 
@@ -54,10 +54,10 @@ void CyclesTest::report(const char *what, qint64 before, qint64 after) {
 // with the screen: the players' share of the synthesizer is what a cycle
 // would most likely leave behind.
 void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
-    if (!music::testing::waitUntilReady())
+    if (!music::testing::waitUntilReady(engine))
         SKIP_OR_FAIL_UNDER_CI("no SoundFont: the tunes would have no synthesizer to load into");
     PlayScreenSurroundings surroundings(pictures, &engine);
-    auto cycle = [&surroundings] {
+    auto cycle = [this, &surroundings] {
         QPointer<game::Form1> form = new game::Form1(surroundings());
         form->show();
         QTest::mouseClick(form->Command1, Qt::LeftButton);
@@ -69,7 +69,7 @@ void CyclesTest::loadsAndUnloadsLeaveNothingBehind() {
         for (const auto &[box, tune] : turns) {
             QTest::mouseClick(box, Qt::LeftButton);
             QVERIFY(tune->isPlaying());
-            music::testing::renderSeconds(0.05);
+            music::testing::renderSeconds(engine, 0.05);
             // Moved on: the tune is in the synthesizer, not only in the player.
             QVERIFY(tune->position() > 0);
         }

@@ -3,6 +3,7 @@
 // Listening to offline renders: loudness of stretches of samples, and
 // rendering until something has happened.
 
+#include "music/engine.h"
 #include "music/player.h"
 #include "music/testing.h"
 
@@ -21,8 +22,8 @@ namespace sound {
 constexpr double silent = 1e-4;
 constexpr double audible = 2e-3;
 
-inline std::size_t samples(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * music::testing::sampleRate()));
+inline std::size_t samples(const music::Engine &engine, double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * engine.sampleRate()));
 }
 
 inline double rms(const std::vector<float> &s, std::size_t from, std::size_t to) {
@@ -38,18 +39,19 @@ inline double rms(const std::vector<float> &s) { return rms(s, 0, s.size()); }
 
 // Loudness of the last `seconds` of a fresh render of `total` seconds: what
 // is left once tails of earlier sounds have died away.
-inline double tailLoudness(double total, double seconds) {
-    const auto s = music::testing::renderSeconds(total);
-    return rms(s, s.size() - samples(seconds), s.size());
+inline double tailLoudness(music::Engine &engine, double total, double seconds) {
+    const auto s = music::testing::renderSeconds(engine, total);
+    return rms(s, s.size() - samples(engine, seconds), s.size());
 }
 
 // Renders slice by slice onto `out` until `done()` holds or `limit` seconds
 // have been rendered; returns whether it held.
-template <class Done> bool renderUntil(std::vector<float> &out, Done done, double limit) {
-    const double slice = 64.0 / music::testing::sampleRate();
+template <class Done>
+bool renderUntil(music::Engine &engine, std::vector<float> &out, Done done, double limit) {
+    const double slice = 64.0 / engine.sampleRate();
     for (double t = 0; t < limit; t += slice) {
         if (done()) return true;
-        const auto s = music::testing::renderSeconds(slice);
+        const auto s = music::testing::renderSeconds(engine, slice);
         out.insert(out.end(), s.begin(), s.end());
     }
     return done();
@@ -57,17 +59,20 @@ template <class Done> bool renderUntil(std::vector<float> &out, Done done, doubl
 
 // Plays a tune under the looping rule and renders until it first comes to its
 // end; what was heard until then is in `heard`.
-inline bool playToFirstLoop(music::Player &player, std::vector<float> &heard, double limit) {
+inline bool playToFirstLoop(music::Engine &engine, music::Player &player, std::vector<float> &heard,
+                            double limit) {
     music::keepLooping(player);
     QSignalSpy notified(&player, &music::Player::notify);
     player.open();
     player.play();
-    return renderUntil(heard, [&] { return notified.count() > 0; }, limit);
+    return renderUntil(
+        engine, heard, [&] { return notified.count() > 0; }, limit);
 }
 
 // Loudness in consecutive 50 ms windows from `from`, `count` of them.
-inline std::vector<double> envelope(const std::vector<float> &s, std::size_t from, int count) {
-    const std::size_t w = samples(0.05);
+inline std::vector<double> envelope(const music::Engine &engine, const std::vector<float> &s,
+                                    std::size_t from, int count) {
+    const std::size_t w = samples(engine, 0.05);
     std::vector<double> e;
     for (int i = 0; i < count; ++i)
         e.push_back(rms(s, from + i * w, from + (i + 1) * w));

@@ -38,11 +38,11 @@ private slots:
         Player player(QStringLiteral("nessuna.mid"), players);
         player.open();
         player.play();
-        music::testing::waitUntilReady(); // either outcome is fine; it must return
-        QTRY_VERIFY_WITH_TIMEOUT(
-            engine.state() != Engine::State::Ready || !music::testing::outputOpen(), 20000);
+        music::testing::waitUntilReady(engine); // either outcome is fine; it must return
+        QTRY_VERIFY_WITH_TIMEOUT(engine.state() != Engine::State::Ready || !engine.holdsOutput(),
+                                 20000);
         QVERIFY(player.isPlaying());
-        QVERIFY(music::testing::renderSeconds(1.0).empty()); // no offline output here
+        QVERIFY(music::testing::renderSeconds(engine, 1.0).empty()); // no offline output here
         player.stop();
         player.close();
         QVERIFY(!player.isOpen());
@@ -67,16 +67,16 @@ private slots:
             qunsetenv(property);
         if (!preset.isEmpty()) qputenv(kStreamProperties[0], preset);
 
-        Engine engine(Engine::Output::Offline);
+        Engine engine(Engine::Options().withOutput(Engine::Output::Offline));
         QCOMPARE(qgetenv("PULSE_PROP_OVERRIDE_application.name"), name);
         QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"),
                  QByteArray("org.tanabrilla.Tanabrilla"));
         QCOMPARE(qgetenv("PULSE_PROP_media.role"), QByteArray("game"));
-        if (!music::testing::waitUntilReady())
+        if (!music::testing::waitUntilReady(engine))
             SKIP_OR_FAIL_UNDER_CI("no SoundFont: no synthesizer settings");
         // The driver would otherwise write its own role into the environment
         // at every opening, from the worker thread.
-        const std::optional<QString> role = music::testing::setting("audio.pulseaudio.media-role");
+        const std::optional<QString> role = engine.setting("audio.pulseaudio.media-role");
         QVERIFY(role.has_value());
         QCOMPARE(*role, QString());
     }
@@ -95,7 +95,7 @@ private slots:
         dup2(console.handle(), STDERR_FILENO);
         {
             Engine engine;
-            const bool loaded = music::testing::waitUntilReady();
+            const bool loaded = music::testing::waitUntilReady(engine);
             QTRY_VERIFY_WITH_TIMEOUT(!loaded || engine.state() == Engine::State::NoSynth, 20000);
         }
         dup2(saved, STDERR_FILENO);

@@ -27,7 +27,8 @@ class NoLibraryTest : public QObject {
         QTest::ignoreMessage(QtWarningMsg,
                              "Tanabrilla plays no music: the FluidSynth library is missing.");
         m_engine.reset(); // one engine at a time
-        m_engine = std::make_unique<Engine>(output);
+        m_engine = std::make_unique<Engine>(
+            Engine::Options().withOutput(output).withFluidSynthNames({libraryName()}));
         m_players = std::make_unique<music::Players>(m_engine.get());
         QSignalSpy started(m_engine.get(), &Engine::started);
         // Only a hang guard: loading nothing takes no time.
@@ -35,16 +36,13 @@ class NoLibraryTest : public QObject {
         QCOMPARE(started.count(), 1);
         QCOMPARE(m_engine->state(), Engine::State::NoSynth);
         QVERIFY(m_engine->soundFont().isEmpty());
-        QVERIFY(!music::testing::waitUntilReady());
-        QCOMPARE(music::testing::setting("synth.gain"), std::nullopt);
-        QCOMPARE(music::testing::outputName(), QString());
+        QVERIFY(!music::testing::waitUntilReady(*m_engine));
+        QCOMPARE(m_engine->setting("synth.gain"), std::nullopt);
+        QCOMPARE(m_engine->outputName(), QString());
     }
 
 private slots:
     void initTestCase() {
-        const QString name = qEnvironmentVariable("TANABRILLA_TEST_FLUIDSYNTH",
-                                                  QStringLiteral("tanabrilla-no-such-library"));
-        music::testing::loadFluidSynthAs({name});
         init();
         startEngine(Engine::Output::Device); // as the game makes it
     }
@@ -64,7 +62,7 @@ private slots:
         QVERIFY(title.isOpen());
         QVERIFY(title.isPlaying());
         QVERIFY(title.length() > 0);
-        QVERIFY(!music::testing::outputOpen());
+        QVERIFY(!m_engine->holdsOutput());
         title.stop();
         title.close();
 
@@ -73,7 +71,7 @@ private slots:
         turn.setFrom(0);
         turn.play();
         QCOMPARE(turn.position(), 0);
-        QVERIFY(!music::testing::outputOpen());
+        QVERIFY(!m_engine->holdsOutput());
         QCOMPARE(players().openCount(), 1);
         turn.close();
         QCOMPARE(players().openCount(), 0);
@@ -123,7 +121,7 @@ private slots:
             const testsupport::HangGuard guard("the end of an engine without a synthesizer");
             m_engine.reset(); // joins the worker
         }
-        QCOMPARE(music::testing::currentEngine(), nullptr);
+        QCOMPARE(Engine::endedAtExit(), nullptr);
         survivor.stop();
         survivor.play();
         QCOMPARE(survivor.position(), 0);
@@ -142,12 +140,12 @@ private slots:
         QSignalSpy notified(&title, &Player::notify);
         title.open();
         title.play();
-        QVERIFY(!music::testing::outputOpen());
-        const std::vector<float> heard = music::testing::renderSeconds(1.0);
-        QCOMPARE(int(heard.size()), music::testing::sampleRate());
+        QVERIFY(!m_engine->holdsOutput());
+        const std::vector<float> heard = music::testing::renderSeconds(*m_engine, 1.0);
+        QCOMPARE(int(heard.size()), m_engine->sampleRate());
         QVERIFY(std::all_of(heard.begin(), heard.end(), [](float s) { return s == 0.0f; }));
         QCOMPARE(title.position(), 0);
-        QVERIFY(!music::testing::outputOpen());
+        QVERIFY(!m_engine->holdsOutput());
         QCOMPARE(notified.count(), 0);
         title.close();
         const testsupport::HangGuard guard("the end of an offline engine without a synthesizer");
@@ -156,6 +154,12 @@ private slots:
 
 private:
     music::Players &players() { return *m_players; }
+
+    // The name the engines load FluidSynth under.
+    static QString libraryName() {
+        return qEnvironmentVariable("TANABRILLA_TEST_FLUIDSYNTH",
+                                    QStringLiteral("tanabrilla-no-such-library"));
+    }
 
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<music::Players> m_players; // the players of the engine of the moment

@@ -19,13 +19,14 @@ class PlayerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(music::testing::waitUntilReady(), "no SoundFont: install timgm6mb-soundfont");
+        QVERIFY2(music::testing::waitUntilReady(m_engine),
+                 "no SoundFont: install timgm6mb-soundfont");
     }
 
     void init() {
         // Each test starts from quiet: no player open, no tail of an earlier one.
         QCOMPARE(players.openCount(), 0);
-        music::testing::renderSeconds(1.5);
+        music::testing::renderSeconds(m_engine, 1.5);
     }
 
     void commandsLeaveTheStateAndTheSoundTheyName_data() { addCommandRows(); }
@@ -36,13 +37,13 @@ private slots:
         {
             Player player(QStringLiteral("corvello20.mid"), players);
             QSignalSpy notified(&player, &Player::notify);
-            music::testing::renderSeconds(0.5); // time passes before the commands too
+            music::testing::renderSeconds(m_engine, 0.5); // time passes before the commands too
             runCommands(player, commands);
 
             QCOMPARE(player.isOpen(), open);
             QCOMPARE(player.isPlaying(), playing);
             QCOMPARE(players.openCount(), open ? 1 : 0);
-            const double loudness = sound::tailLoudness(1.5, 0.5);
+            const double loudness = sound::tailLoudness(m_engine, 1.5, 0.5);
             if (playing)
                 QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
             else
@@ -56,20 +57,20 @@ private slots:
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
-        const auto first = music::testing::renderSeconds(3.0);
+        const auto first = music::testing::renderSeconds(m_engine, 3.0);
         QVERIFY(player.position() > 0);
         player.stop();
         player.close();
         QCOMPARE(player.position(), 0);
-        music::testing::renderSeconds(1.5);
+        music::testing::renderSeconds(m_engine, 1.5);
 
         player.open();
         QCOMPARE(player.position(), 0);
         player.play();
-        const auto again = music::testing::renderSeconds(3.0);
+        const auto again = music::testing::renderSeconds(m_engine, 3.0);
         QVERIFY(sound::rms(again) > sound::audible);
-        const double c =
-            sound::correlation(sound::envelope(first, 0, 60), sound::envelope(again, 0, 60));
+        const double c = sound::correlation(sound::envelope(m_engine, first, 0, 60),
+                                            sound::envelope(m_engine, again, 0, 60));
         QVERIFY2(c > 0.95, qPrintable(QString::number(c)));
     }
 
@@ -77,17 +78,17 @@ private slots:
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
-        const auto first = music::testing::renderSeconds(3.0);
+        const auto first = music::testing::renderSeconds(m_engine, 3.0);
         const int before = player.position();
         QVERIFY(before > 0);
 
         player.open();
         player.play();
         QVERIFY(player.position() < before);
-        const auto again = music::testing::renderSeconds(3.0);
+        const auto again = music::testing::renderSeconds(m_engine, 3.0);
         // The first moments still carry the tail of the halted notes.
-        const double c =
-            sound::correlation(sound::envelope(first, 0, 60), sound::envelope(again, 0, 60));
+        const double c = sound::correlation(sound::envelope(m_engine, first, 0, 60),
+                                            sound::envelope(m_engine, again, 0, 60));
         QVERIFY2(c > 0.8, qPrintable(QString::number(c)));
         QVERIFY(player.position() < before + 1);
     }
@@ -96,14 +97,14 @@ private slots:
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
-        music::testing::renderSeconds(2.0);
+        music::testing::renderSeconds(m_engine, 2.0);
         player.stop();
         const int halted = player.position();
         QVERIFY(halted > 0);
-        music::testing::renderSeconds(1.0);
+        music::testing::renderSeconds(m_engine, 1.0);
         QCOMPARE(player.position(), halted);
         player.play();
-        music::testing::renderSeconds(0.5);
+        music::testing::renderSeconds(m_engine, 0.5);
         QVERIFY(player.position() > halted);
     }
 
@@ -130,16 +131,16 @@ private slots:
         }
         Player player(QStringLiteral("corvello10.mid"), players);
         player.open();
-        music::testing::renderSeconds(0.5);
+        music::testing::renderSeconds(m_engine, 0.5);
         if (stoppedFor >= 0) {
             player.play();
-            music::testing::renderSeconds(0.1);
+            music::testing::renderSeconds(m_engine, 0.1);
             player.stop();
-            music::testing::renderSeconds(stoppedFor);
+            music::testing::renderSeconds(m_engine, stoppedFor);
             player.setFrom(0);
         }
         player.play();
-        music::testing::renderSeconds(0.03);
+        music::testing::renderSeconds(m_engine, 0.03);
         QVERIFY2(player.position() > 0, "the tune has not moved");
     }
 
@@ -147,14 +148,14 @@ private slots:
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
-        music::testing::renderSeconds(2.0);
+        music::testing::renderSeconds(m_engine, 2.0);
         const int before = player.position();
         player.play();
         QVERIFY(player.position() >= before);
         player.setFrom(0);
         player.play();
         QCOMPARE(player.position(), 0);
-        music::testing::renderSeconds(0.5);
+        music::testing::renderSeconds(m_engine, 0.5);
         QVERIFY(player.position() > 0);
         QVERIFY(player.position() < before);
     }
@@ -174,14 +175,14 @@ private slots:
         player.play();
         std::vector<float> heard;
         QVERIFY(sound::renderUntil(
-            heard, [&] { return calls > 0; }, 10.0));
+            m_engine, heard, [&] { return calls > 0; }, 10.0));
         QCOMPARE(atNotify, player.length());
         QVERIFY(onGuiThread);
         QVERIFY(sound::rms(heard) > sound::audible);
         // Without a loop the tune does not start again.
-        music::testing::renderSeconds(3.0);
+        music::testing::renderSeconds(m_engine, 3.0);
         QCOMPARE(player.position(), player.length());
-        QVERIFY(sound::tailLoudness(1.0, 0.5) < sound::silent);
+        QVERIFY(sound::tailLoudness(m_engine, 1.0, 0.5) < sound::silent);
     }
 
     void playFromTheEndEndsAtOnce() {
@@ -191,7 +192,7 @@ private slots:
         player.play();
         std::vector<float> heard;
         QVERIFY(sound::renderUntil(
-            heard, [&] { return notified.count() > 0; }, 10.0));
+            m_engine, heard, [&] { return notified.count() > 0; }, 10.0));
         player.stop();
         player.play();
         QCOMPARE(notified.count(), 1); // never from inside the command
@@ -203,18 +204,18 @@ private slots:
     void keepLoopingStartsAgainFromTheBeginningAtTheEnd() {
         Player player(QStringLiteral("corvello18.mid"), players);
         std::vector<float> heard;
-        QVERIFY(sound::playToFirstLoop(player, heard, 60.0));
+        QVERIFY(sound::playToFirstLoop(m_engine, player, heard, 60.0));
         const std::size_t loopAt = heard.size();
-        const auto after = music::testing::renderSeconds(3.0);
+        const auto after = music::testing::renderSeconds(m_engine, 3.0);
 
         QVERIFY(player.isPlaying());
         QVERIFY(player.position() > 0);
         QVERIFY(player.position() < player.length() / 4);
         QVERIFY(sound::rms(after) > sound::audible);
-        const double c =
-            sound::correlation(sound::envelope(heard, 0, 50), sound::envelope(after, 0, 50));
+        const double c = sound::correlation(sound::envelope(m_engine, heard, 0, 50),
+                                            sound::envelope(m_engine, after, 0, 50));
         QVERIFY2(c > 0.8, qPrintable(QString::number(c)));
-        QVERIFY(loopAt > sound::samples(5.0));
+        QVERIFY(loopAt > sound::samples(m_engine, 5.0));
     }
 
     void keepLoopingLeavesAHaltedPlayerAlone() {
@@ -222,23 +223,23 @@ private slots:
         music::keepLooping(player);
         player.open();
         player.play();
-        music::testing::renderSeconds(1.0);
+        music::testing::renderSeconds(m_engine, 1.0);
         player.stop();
         // A notification that is not at the end changes nothing.
         emit player.notify(Player::endOfTune);
         QVERIFY(!player.isPlaying());
-        QVERIFY(sound::tailLoudness(6.0, 0.5) < sound::silent);
+        QVERIFY(sound::tailLoudness(m_engine, 6.0, 0.5) < sound::silent);
     }
 
     void destroyingAPlayingPlayerSilencesAndReleasesIt() {
         auto player = std::make_unique<Player>(QStringLiteral("corvello20.mid"), players);
         player->open();
         player->play();
-        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+        QVERIFY(sound::rms(music::testing::renderSeconds(m_engine, 1.0)) > sound::audible);
         QCOMPARE(players.openCount(), 1);
         player.reset();
         QCOMPARE(players.openCount(), 0);
-        QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
+        QVERIFY(sound::tailLoudness(m_engine, 1.5, 0.5) < sound::silent);
     }
 
     // The same opening of the tune, heard at full level and then at another:
@@ -258,10 +259,10 @@ private slots:
             m_engine.setLevel(atLevel);
             player.open();
             player.play();
-            const double loudness = sound::rms(music::testing::renderSeconds(2.0));
+            const double loudness = sound::rms(music::testing::renderSeconds(m_engine, 2.0));
             const int position = player.position();
             player.close();
-            music::testing::renderSeconds(1.5); // the tail dies away
+            music::testing::renderSeconds(m_engine, 1.5); // the tail dies away
             return std::pair(loudness, position);
         };
         const auto [full, fullPosition] = hear(1.0);
@@ -283,10 +284,10 @@ private slots:
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
-        music::testing::renderSeconds(1.0);
+        music::testing::renderSeconds(m_engine, 1.0);
         m_engine.setLevel(0.0);
         const int before = player.position();
-        const auto muted = music::testing::renderSeconds(2.0);
+        const auto muted = music::testing::renderSeconds(m_engine, 2.0);
         // The glide is over within the first block.
         QVERIFY2(sound::rms(muted, 1024, muted.size()) == 0.0,
                  qPrintable(QString::number(sound::rms(muted, 1024, muted.size()))));
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(player.isPlaying());
         m_engine.setLevel(1.0);
         const int after = player.position();
-        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+        QVERIFY(sound::rms(music::testing::renderSeconds(m_engine, 1.0)) > sound::audible);
         QVERIFY(player.position() > after);
         QCOMPARE(m_engine.level(), 1.0);
     }
@@ -354,12 +355,12 @@ private slots:
         Player second(QStringLiteral("corvello18.mid"), players);
         runCommands(second, other);
         runCommands(player, commands);
-        if (player.isPlaying() || second.isPlaying()) QVERIFY(music::testing::outputOpen());
+        if (player.isPlaying() || second.isPlaying()) QVERIFY(m_engine.holdsOutput());
 
         // Longer than the one-shot tune and the tail of any note.
-        music::testing::renderSeconds(8.0);
-        QCOMPARE(music::testing::outputOpen(), held);
-        const double loudness = sound::tailLoudness(1.0, 1.0);
+        music::testing::renderSeconds(m_engine, 8.0);
+        QCOMPARE(m_engine.holdsOutput(), held);
+        const double loudness = sound::tailLoudness(m_engine, 1.0, 1.0);
         if (held)
             QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
         else
@@ -368,14 +369,14 @@ private slots:
         second.close();
         player.open();
         player.play();
-        QVERIFY(music::testing::outputOpen());
-        const auto again = music::testing::renderSeconds(0.5);
+        QVERIFY(m_engine.holdsOutput());
+        const auto again = music::testing::renderSeconds(m_engine, 0.5);
         QVERIFY2(sound::rms(again) > sound::audible,
                  qPrintable(QString::number(sound::rms(again))));
         QVERIFY(player.position() > 0);
         player.close();
-        music::testing::renderSeconds(3.0);
-        QVERIFY(!music::testing::outputOpen());
+        music::testing::renderSeconds(m_engine, 3.0);
+        QVERIFY(!m_engine.holdsOutput());
     }
 
     void aMissingTuneGivesASilentPlayerThatStillTakesCommands_data() {
@@ -393,14 +394,14 @@ private slots:
         QVERIFY(player.isOpen());
         QVERIFY(player.isPlaying());
         QCOMPARE(player.length(), 0);
-        QVERIFY(sound::tailLoudness(3.0, 3.0) < sound::silent);
+        QVERIFY(sound::tailLoudness(m_engine, 3.0, 3.0) < sound::silent);
         QCOMPARE(notified.count(), 0);
         player.close();
         QVERIFY(!player.isOpen());
     }
 
 private:
-    music::Engine m_engine{music::Engine::Output::Offline};
+    music::Engine m_engine{music::Engine::Options().withOutput(music::Engine::Output::Offline)};
     music::Players players{&m_engine};
 };
 

@@ -32,10 +32,11 @@ private slots:
                                               "\\(looked for /nonexistent/tanabrilla\\.sf2\\); ") +
                                remedy));
         m_engine = std::make_unique<music::Engine>(
-            music::Engine::Output::Offline,
-            QStringList{QStringLiteral("/nonexistent/tanabrilla.sf2")});
+            music::Engine::Options()
+                .withOutput(music::Engine::Output::Offline)
+                .withSoundFonts({QStringLiteral("/nonexistent/tanabrilla.sf2")}));
         m_players = std::make_unique<music::Players>(m_engine.get());
-        QVERIFY(!music::testing::waitUntilReady());
+        QVERIFY(!music::testing::waitUntilReady(*m_engine));
         QCOMPARE(m_engine->state(), music::Engine::State::NoSynth);
         QVERIFY(m_engine->soundFont().isEmpty());
     }
@@ -52,7 +53,7 @@ private slots:
             QCOMPARE(player.isOpen(), open);
             QCOMPARE(player.isPlaying(), playing);
             QCOMPARE(m_players->openCount(), open ? 1 : 0);
-            QVERIFY(sound::tailLoudness(2.0, 2.0) == 0.0);
+            QVERIFY(sound::tailLoudness(*m_engine, 2.0, 2.0) == 0.0);
             QCOMPARE(notified.count(), 0);
         }
         QCOMPARE(m_players->openCount(), 0);
@@ -64,7 +65,7 @@ private slots:
         player.open();
         QVERIFY(player.length() > 0);
         player.play();
-        music::testing::renderSeconds(6.0);
+        music::testing::renderSeconds(*m_engine, 6.0);
         QCOMPARE(player.position(), 0);
         QVERIFY(player.isPlaying());
         player.close();

@@ -163,8 +163,10 @@ private slots:
         QStringList said;
         {
             const MusicLog log(false);
-            music::Engine engine(music::Engine::Output::Offline, order);
-            loaded = music::testing::waitUntilReady();
+            music::Engine engine(music::Engine::Options()
+                                     .withOutput(music::Engine::Output::Offline)
+                                     .withSoundFonts(order));
+            loaded = music::testing::waitUntilReady(engine);
             used = engine.soundFont();
             said = log.lines();
         }

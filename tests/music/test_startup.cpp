@@ -19,7 +19,7 @@ class StartupTest : public QObject {
 
 private slots:
     void commandsGivenWhileTheSoundFontLoadsAreHeardOnceItHasLoaded() {
-        Engine engine(Engine::Output::Offline);
+        Engine engine(Engine::Options().withOutput(Engine::Output::Offline));
         music::Players players(&engine);
         Player title(QStringLiteral("corvello20.mid"), players);
         Player other(QStringLiteral("corvello18.mid"), players);
@@ -33,16 +33,17 @@ private slots:
         QCOMPARE(players.openCount(), 1);
 
         // Until the engine's result reaches the GUI thread nothing renders.
-        QVERIFY(music::testing::waitUntilReady());
-        const auto heard = music::testing::renderSeconds(2.0);
-        QVERIFY(sound::rms(heard, 0, sound::samples(0.5)) > sound::audible);
+        QVERIFY(music::testing::waitUntilReady(engine));
+        const auto heard = music::testing::renderSeconds(engine, 2.0);
+        QVERIFY(sound::rms(heard, 0, sound::samples(engine, 0.5)) > sound::audible);
         QVERIFY(title.position() > 0);
         title.close();
-        QVERIFY(sound::tailLoudness(1.5, 0.5) < sound::silent);
+        QVERIFY(sound::tailLoudness(engine, 1.5, 0.5) < sound::silent);
     }
 
     void anEngineToldToWaitLoadsNothingUntilItsGo() {
-        Engine engine(Engine::Output::Offline, {}, Engine::Start::Later);
+        Engine engine(
+            Engine::Options().withOutput(Engine::Output::Offline).withStart(Engine::Start::Later));
         music::Players players(&engine);
         Player title(QStringLiteral("corvello20.mid"), players);
         title.open();
@@ -53,24 +54,24 @@ private slots:
         QCOMPARE(engine.soundFont(), QString());
 
         engine.beginLoading();
-        QVERIFY(music::testing::waitUntilReady());
-        QVERIFY(sound::rms(music::testing::renderSeconds(1.0)) > sound::audible);
+        QVERIFY(music::testing::waitUntilReady(engine));
+        QVERIFY(sound::rms(music::testing::renderSeconds(engine, 1.0)) > sound::audible);
     }
 
     void anEngineThatNeverGotItsGoEndsAtOnce() {
-        auto engine = std::make_unique<Engine>(Engine::Output::Offline, QStringList{},
-                                               Engine::Start::Later);
+        auto engine = std::make_unique<Engine>(
+            Engine::Options().withOutput(Engine::Output::Offline).withStart(Engine::Start::Later));
         engine->end();
         QCOMPARE(engine->state(), Engine::State::Ending);
         engine.reset(); // joins the worker, which never loaded
-        QCOMPARE(music::testing::currentEngine(), nullptr);
+        QCOMPARE(Engine::endedAtExit(), nullptr);
     }
 
     void theEngineMovesThroughItsStates() {
-        Engine engine(Engine::Output::Offline);
+        Engine engine(Engine::Options().withOutput(Engine::Output::Offline));
         music::Players players(&engine);
-        QCOMPARE(music::testing::currentEngine(), &engine);
-        QVERIFY(music::testing::waitUntilReady());
+        QCOMPARE(Engine::endedAtExit(), &engine);
+        QVERIFY(music::testing::waitUntilReady(engine));
         QCOMPARE(engine.state(), Engine::State::Ready);
 
         Player title(QStringLiteral("corvello20.mid"), players);
@@ -79,7 +80,7 @@ private slots:
         title.play();
         QTRY_COMPARE(engine.state(), Engine::State::OutputOpen);
         title.stop();
-        music::testing::renderSeconds(2.0); // the tail dies away
+        music::testing::renderSeconds(engine, 2.0); // the tail dies away
         QTRY_COMPARE(engine.state(), Engine::State::Ready);
 
         title.play();
@@ -87,10 +88,10 @@ private slots:
         engine.end();
         QCOMPARE(engine.state(), Engine::State::Ending);
         // Cut at once, and for good: a play no longer sounds.
-        QCOMPARE(sound::rms(music::testing::renderSeconds(0.5)), 0.0);
+        QCOMPARE(sound::rms(music::testing::renderSeconds(engine, 0.5)), 0.0);
         title.setFrom(0);
         title.play();
-        QCOMPARE(sound::rms(music::testing::renderSeconds(0.5)), 0.0);
+        QCOMPARE(sound::rms(music::testing::renderSeconds(engine, 0.5)), 0.0);
         QCOMPARE(engine.state(), Engine::State::Ending);
     }
 
@@ -113,18 +114,19 @@ private slots:
         QFETCH(bool, waitForLoading);
         QFETCH(bool, playing);
         QFETCH(QString, tune);
-        auto engine =
-            std::make_unique<Engine>(offline ? Engine::Output::Offline : Engine::Output::Device);
+        auto engine = std::make_unique<Engine>(Engine::Options().withOutput(
+            offline ? Engine::Output::Offline : Engine::Output::Device));
         music::Players players(engine.get());
         Player survivor(tune, players);
         survivor.open();
-        if (waitForLoading) QVERIFY(music::testing::waitUntilReady() || !offline);
+        if (waitForLoading) QVERIFY(music::testing::waitUntilReady(*engine) || !offline);
         if (playing) {
             survivor.play();
-            if (offline) QVERIFY(sound::rms(music::testing::renderSeconds(0.5)) > sound::audible);
+            if (offline)
+                QVERIFY(sound::rms(music::testing::renderSeconds(*engine, 0.5)) > sound::audible);
         }
         engine.reset(); // joins the worker; a hang fails the test by its time-out
-        QCOMPARE(music::testing::currentEngine(), nullptr);
+        QCOMPARE(Engine::endedAtExit(), nullptr);
 
         // The player outlives the engine and still takes every command.
         survivor.setFrom(0);

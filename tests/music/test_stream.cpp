@@ -48,6 +48,9 @@ class StreamTest : public QObject {
     QProcess m_server;
     QProcessEnvironment m_clientEnvironment; // for the server's own tools
 
+    // The game's engine, with the output's blocks counted as they go.
+    static Engine::Options watched() { return Engine::Options().withOutputWatch(&count); }
+
     // A server of the test's own, in a new folder; `again`: in the same
     // folder and on the same socket as the last, as a restarted one is.
     bool startServer(bool again = false) {
@@ -140,11 +143,9 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
             SKIP_OR_FAIL_UNDER_CI("no pactl to ask the sound server what it plays");
         g_blocks = g_frames = g_audibleFrames = 0;
-        music::testing::watchOutput(&count);
     }
 
     void cleanup() {
-        music::testing::watchOutput(nullptr);
         qunsetenv("PULSE_SERVER");
         m_server.kill();
         m_server.waitForFinished();
@@ -156,14 +157,14 @@ private slots:
     // role while it plays. Once nothing sounds the stream goes, and with it
     // every request; a play opens it again.
     void aTunePlaysThroughTheGamesOwnStreamABlockAtATime() {
-        Engine engine;
+        Engine engine(watched());
         music::Players players(&engine);
-        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        if (!music::testing::waitUntilReady(engine)) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player player(QStringLiteral("corvello20.mid"), players);
         player.open();
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(g_audibleFrames > 44100 / 2, 20000);
-        QCOMPARE(music::testing::outputName(), QStringLiteral("own PulseAudio stream"));
+        QCOMPARE(engine.outputName(), QStringLiteral("own PulseAudio stream"));
         QVERIFY2(g_frames >= g_blocks * 1000, qPrintable(QStringLiteral("%1 frames in %2 blocks")
                                                              .arg(g_frames.load())
                                                              .arg(g_blocks.load())));
@@ -171,7 +172,7 @@ private slots:
                  QStringList{QStringLiteral("Tanabrilla game org.tanabrilla.Tanabrilla")});
 
         player.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!music::testing::outputOpen(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.holdsOutput(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(engine.state(), Engine::State::Ready, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), QStringList(), 10000);
         const long sent = g_blocks;
@@ -193,9 +194,9 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
             SKIP_OR_FAIL_UNDER_CI("no parec to listen to the sound server");
         const MusicLog log;
-        Engine engine;
+        Engine engine(watched());
         music::Players players(&engine);
-        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        if (!music::testing::waitUntilReady(engine)) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player title(QStringLiteral("corvello20.mid"), players);
         music::keepLooping(title);
         title.open();
@@ -226,9 +227,9 @@ private slots:
     // end unheard, as the screens expect of it: its end comes, and the new
     // server hears nothing of it.
     void aCutTunePlayedOnceIsNotHeardAgain() {
-        Engine engine;
+        Engine engine(watched());
         music::Players players(&engine);
-        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        if (!music::testing::waitUntilReady(engine)) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player wrong(QStringLiteral("entreating.mid"), players);
         QSignalSpy ended(&wrong, &Player::notify);
         wrong.open();
@@ -256,9 +257,9 @@ private slots:
     // taking its threads with it.
     void theServerGoingAwayLeavesAGameThatEnds() {
         const int threadsBefore = threadCount();
-        auto engine = std::make_unique<Engine>();
+        auto engine = std::make_unique<Engine>(watched());
         music::Players players(engine.get());
-        if (!music::testing::waitUntilReady()) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
+        if (!music::testing::waitUntilReady(*engine)) SKIP_OR_FAIL_UNDER_CI("no SoundFont here");
         Player title(QStringLiteral("corvello20.mid"), players);
         title.open();
         title.play();
@@ -281,7 +282,7 @@ private slots:
             const Engine::State state = engine->state();
             QVERIFY2(state == Engine::State::Ready || state == Engine::State::OutputOpen,
                      qPrintable(QString::number(int(state))));
-            QVERIFY(music::testing::setting("synth.gain").has_value());
+            QVERIFY(engine->setting("synth.gain").has_value());
             engine.reset();
         }
         QCOMPARE(threadCount(), threadsBefore);

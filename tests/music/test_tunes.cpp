@@ -16,12 +16,13 @@ class TunesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(music::testing::waitUntilReady(), "no SoundFont: install timgm6mb-soundfont");
+        QVERIFY2(music::testing::waitUntilReady(m_engine),
+                 "no SoundFont: install timgm6mb-soundfont");
         // The levels below are those of the SoundFont the game would choose.
         qInfo("SoundFont: %s", qPrintable(m_engine.soundFont()));
     }
 
-    void init() { music::testing::renderSeconds(1.5); }
+    void init() { music::testing::renderSeconds(m_engine, 1.5); }
 
     void everyTuneParsesAndSoundsFromStartToEnd_data() {
         QTest::addColumn<QString>("tune");
@@ -46,10 +47,10 @@ private slots:
         player.play();
         std::vector<float> heard;
         QVERIFY(sound::renderUntil(
-            heard, [&] { return notified.count() > 0; }, longest + 2));
+            m_engine, heard, [&] { return notified.count() > 0; }, longest + 2));
 
         // Rendered time, not wall-clock time: the tune's own length.
-        const double seconds = double(heard.size()) / music::testing::sampleRate();
+        const double seconds = double(heard.size()) / m_engine.sampleRate();
         QVERIFY2(seconds >= shortest && seconds <= longest, qPrintable(QString::number(seconds)));
 
         const auto peak = std::max_element(
@@ -60,7 +61,7 @@ private slots:
         // A looping tune sounds up to its very last moment, and from its
         // first; a one-shot tune may ring out.
         if (loops) {
-            const std::size_t w = sound::samples(0.05);
+            const std::size_t w = sound::samples(m_engine, 0.05);
             const double head = sound::rms(heard, 0, w);
             const double tail = sound::rms(heard, heard.size() - w, heard.size());
             QVERIFY2(head > sound::audible, qPrintable(QString::number(head)));
@@ -77,13 +78,13 @@ private slots:
         QFETCH(QString, tune);
         Player player(tune, players);
         std::vector<float> heard;
-        QVERIFY(sound::playToFirstLoop(player, heard, 70.0));
+        QVERIFY(sound::playToFirstLoop(m_engine, player, heard, 70.0));
         const std::size_t loopAt = heard.size();
-        const auto after = music::testing::renderSeconds(0.5);
+        const auto after = music::testing::renderSeconds(m_engine, 0.5);
         heard.insert(heard.end(), after.begin(), after.end());
 
-        const std::size_t w = sound::samples(0.05);
-        for (const double loudness : sound::envelope(heard, loopAt - 5 * w, 10))
+        const std::size_t w = sound::samples(m_engine, 0.05);
+        for (const double loudness : sound::envelope(m_engine, heard, loopAt - 5 * w, 10))
             QVERIFY2(loudness > sound::audible, qPrintable(QString::number(loudness)));
         QVERIFY(player.position() < player.length() / 4);
     }
@@ -125,7 +126,7 @@ private slots:
     }
 
 private:
-    music::Engine m_engine{music::Engine::Output::Offline};
+    music::Engine m_engine{music::Engine::Options().withOutput(music::Engine::Output::Offline)};
     music::Players players{&m_engine};
 };
 

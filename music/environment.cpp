@@ -1,4 +1,4 @@
-#include "music/surroundings.h"
+#include "music/environment.h"
 
 #include "music/library.h"
 #include "music/log.h"

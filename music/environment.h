@@ -1,6 +1,6 @@
 #pragma once
 
-// What the sound engine sets in the process's surroundings before any sound:
+// What the sound engine sets in the process's environment before any sound:
 // how the desktop names its stream, and the console ALSA would print on.
 
 namespace music::detail {
