@@ -217,6 +217,10 @@ int main(int argc, char *argv[]) {
             if (time == 0) {
                 screens.form1()->Image41->onClick(); // "INDIETRO"
                 settle(300);
+                // QtTest's clicks carry a clock of its own, a few
+                // milliseconds a click: a second click on the same spot
+                // would look to the title like a child's slow double click.
+                QTest::lastMouseTimestamp += 1000;
             }
         }
     }
