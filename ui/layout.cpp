@@ -124,10 +124,6 @@ tk::ControlSetup setupOf(const ControlRow &row, const std::vector<SpokenRow> &sp
 
 } // namespace
 
-QString numbered(const char *kind, int number) {
-    return QString::fromLatin1(kind) + QString::number(number);
-}
-
 ScreenLayout fieldScreen(QString caption, std::uint32_t back) {
     return {.caption = std::move(caption),
             .width = 11880,

@@ -4,6 +4,7 @@
 #include "toolkit/sign.h"
 #include "toolkit/units.h"
 #include "ui/assets/catalogue.h"
+#include "ui/names.h"
 #include "ui/spoken.h"
 
 #include <QString>
@@ -88,10 +89,6 @@ inline constexpr std::uint32_t kBrightGreen = 0x0000FF00;
 // The caption of the three large screens.
 inline constexpr char kGameCaption[] =
     "T. Zorbanti - L. Quillemo    TANABRILLA   Addizioni con somma entro 20";
-
-// The name of one control of a numbered series, as the layouts give it and
-// the screens look it up: numbered("Image", 7) is "Image7".
-QString numbered(const char *kind, int number);
 
 // One of the three large screens: 792 x 566 pixels over the ploughed field.
 ScreenLayout fieldScreen(QString caption, std::uint32_t back);

@@ -1,7 +1,7 @@
 #include "ui/spoken.h"
 
 #include "ui/board.h"
-#include "ui/layout.h"
+#include "ui/names.h"
 
 namespace ui {
 
