@@ -180,13 +180,17 @@ struct Pictures::State {
         const PictureStore where = kept();
         if (!where.isOn()) return;
         Slot &slot = slotOf(id);
-        QImage image;
+        // Asked for, not looked up: another worker may have taken this
+        // picture to draw and not begun (an idle-priority thread on a busy
+        // machine can wait long there); asking waits for its drawing, or
+        // draws it, where a look would find nothing and keep nothing.
+        const QImage image = renderedImage(id, device);
         {
             const std::lock_guard<std::mutex> guard(slot.lock);
             for (const Rendering &r : slot.renderings)
-                if (r.image.size() == device && !r.kept) image = r.image;
+                if (r.image.cacheKey() == image.cacheKey() && r.kept) return;
         }
-        if (image.isNull() || !where.keep(row(id).name, image)) return;
+        if (!where.keep(row(id).name, image)) return;
         const std::lock_guard<std::mutex> guard(slot.lock);
         for (Rendering &r : slot.renderings)
             if (r.image.cacheKey() == image.cacheKey()) r.kept = true;
