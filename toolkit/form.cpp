@@ -56,7 +56,12 @@ Form::Form(QWidget *parent)
     setMouseTracking(true);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    // QWidget's own destructor still sends events, through the path too: a
+    // screen that waits for another must be off it before it is no longer a
+    // Form.
+    if (!m_inputEnabled && QCoreApplication::instance()) InputPath::ofApplication().leave(this);
+}
 
 void Form::setCaption(const QString &caption) { setWindowTitle(caption); }
 

@@ -81,6 +81,15 @@ bool showOnlyBundledFonts() {
 } // namespace
 
 QStringList loadBundledFonts() {
+    // The fonts, their stand-ins and fontconfig's set-up belong to the
+    // application, not to one pictures service: done once for the
+    // application object, which keeps the families.
+    constexpr char kLoaded[] = "tanabrillaBundledFonts";
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application) {
+        const QVariant loaded = application->property(kLoaded);
+        if (loaded.isValid()) return loaded.toStringList();
+    }
     QStringList families;
     const bool onlyBundled = showOnlyBundledFonts();
     for (std::string_view file : kFontFiles) {
@@ -103,6 +112,7 @@ QStringList loadBundledFonts() {
     }
     // The era's tool tips: the dialog face at 8.25 points, grown with the zoom.
     tk::setToolTipFace({kDialogFamily, 8.25, false});
+    if (application) application->setProperty(kLoaded, families);
     return families;
 }
 
