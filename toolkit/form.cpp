@@ -266,45 +266,8 @@ void Form::tellScreenReaderOfInput() {
     }
 }
 
-namespace {
-
-bool isInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-    case QEvent::ContextMenu:
-    case QEvent::ToolTip:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool Form::take(QObject *watched, QEvent *event) {
-    if (m_inputEnabled || !isInput(event->type()))
+    if (m_inputEnabled || !isInputEvent(event->type()))
         return false;
     bool ours = isWindow() && watched == windowHandle();
     if (!ours && watched->isWidgetType()) {

@@ -64,18 +64,9 @@ bool InputPath::ask(const Entry &entry, QObject *watched, QEvent *event) const {
 }
 
 bool InputPath::eventFilter(QObject *watched, QEvent *event) {
-    switch (event->type()) {
-    case QEvent::ChildAdded:
-    case QEvent::ChildRemoved:
-    case QEvent::ChildPolished:
-    case QEvent::Timer:
-    case QEvent::MetaCall:
-    case QEvent::DeferredDelete:
-        // Far the most frequent, and no hand's business.
-        return false;
-    default:
-        break;
-    }
+    // Every paint and every timer of the program passes here: no hand's
+    // business, and none of them pays for the copy below.
+    if (!isInputEvent(event->type())) return false;
     // A hand that joins or leaves while another acts is asked from the next
     // event on, and one that has left is asked no more.
     const std::vector<Entry> hands = m_hands;
@@ -88,6 +79,39 @@ bool InputPath::eventFilter(QObject *watched, QEvent *event) {
     for (; from != hands.end(); ++from)
         if (ask(*from, watched, event)) return true;
     return false;
+}
+
+bool isInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isRepeat(const QKeyEvent &e) { return InputPath::ofApplication().heldKeys().isRepeat(e); }

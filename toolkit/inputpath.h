@@ -2,12 +2,12 @@
 
 #include "toolkit/keyboard.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
 #include <vector>
 
-class QEvent;
 class QKeyEvent;
 
 namespace tk {
@@ -103,6 +103,11 @@ private:
     HeldKeys m_held{this};
     std::vector<Entry> m_hands; // the passing ones first, the newest first
 };
+
+// Whether an event is a player's input, mouse, keys, touch, pen or a drag:
+// all that a hand on the path may take, and all that a screen that takes no
+// input refuses.
+bool isInputEvent(QEvent::Type type);
 
 // InputPath::ofApplication().heldKeys().isRepeat(e): whether a key press or
 // release is a held key's repeat (see HeldKeys).
